@@ -1,0 +1,97 @@
+#pragma once
+// The engine's asynchronous HTTP(S) client. The game sends every action as a
+// single GET and reads a JSON body back; this class does the network work on
+// one worker thread (libcurl's multi interface, so many requests share it) and
+// hands each completion to the main thread through MainQueue, so callbacks run
+// in the frame loop like any other game code. Only http and https are spoken,
+// redirects are not followed, and TLS certificates are always verified.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+struct HttpResponse {
+    std::string url;
+    long status = 0;         // HTTP status, 0 when no answer came
+    bool succeeded = false;  // transfer completed (any HTTP status) and body within the limit
+    std::string body;        // body bytes as received, also for error statuses; empty when !succeeded
+    std::string error;       // readable reason when !succeeded
+};
+
+class HttpClient {
+  public:
+    struct Options {
+        // libcurl's own defaults (300 s to connect, no overall limit) would let
+        // a dead server hang an action for minutes, so both are always set.
+        long connectTimeoutMs = 10000;
+        long totalTimeoutMs = 30000;
+        size_t maxBodyBytes = 16 * 1024 * 1024;
+        // An extra CA bundle (PEM) trusted in addition to the system store;
+        // empty means the system store only.
+        std::string caFile;
+    };
+    using Callback = std::function<void(const HttpResponse&)>;
+
+    // The process-wide client, created on first use and shut down at exit.
+    static HttpClient& instance();
+
+    HttpClient();
+    explicit HttpClient(Options options);
+    // Aborts whatever is in flight and joins the worker; callbacks that have
+    // not run yet are dropped.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Applies to requests sent afterwards; those in flight keep theirs.
+    void setOptions(const Options& options);
+    Options options() const;
+
+    // Returns at once. `done` runs later on the main thread, exactly once,
+    // unless the client is shut down first. After shutdown() it still runs,
+    // with a failed response.
+    void get(const std::string& url, Callback done);
+
+    // Requests sent whose completion has not been handed to MainQueue yet.
+    size_t inFlight() const;
+
+    // Stops the worker, aborting transfers in flight and dropping callbacks
+    // that have not run. Safe to call more than once.
+    void shutdown();
+
+  private:
+    struct Request {
+        std::string url;
+        Callback done;
+        Options options;
+    };
+    struct Transfer;
+
+    bool startWorkerLocked();
+    void run();
+    void startIncoming(std::vector<std::unique_ptr<Transfer>>& active);
+    void finishDone(std::vector<std::unique_ptr<Transfer>>& active);
+    void complete(Transfer& transfer, int code);
+    void abortAll(std::vector<std::unique_ptr<Transfer>>& active);
+    void post(HttpResponse response, Callback done);
+
+    mutable std::mutex mutex_;
+    Options options_;
+    std::vector<Request> incoming_;
+    size_t inFlight_ = 0;
+    bool stopping_ = false;
+    void* multi_ = nullptr;  // the CURLM handle, kept opaque so curl.h stays out of this header
+    std::thread worker_;
+    // Shared with every posted completion so that one still queued when the
+    // client goes away sees it and does nothing.
+    std::shared_ptr<std::atomic<bool>> alive_;
+};
+
+}  // namespace engine

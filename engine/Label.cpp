@@ -1,0 +1,128 @@
+#include "engine/Label.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "engine/FontCache.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<Texture> renderText(TTF_Font* font, const std::string& text, int wrap, TextAlign align) {
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
+    // A wrap length of 0 breaks lines only at line breaks.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    return Texture::fromSurface(surface);
+}
+
+}  // namespace
+
+Label::Label() { setAnchor(Vec2(0.5f, 0.5f)); }
+
+std::unique_ptr<Label> Label::create(const std::string& text, const std::string& fontFile, float fontSize,
+                                     Size dimensions, TextAlign align) {
+    auto label = std::make_unique<Label>();
+    label->building_ = true;
+    label->setFont(fontFile, fontSize);
+    label->setDimensions(dimensions);
+    label->setAlignment(align);
+    label->building_ = false;
+    label->setText(text);
+    label->refresh();
+    return label;
+}
+
+void Label::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    refresh();
+}
+
+void Label::setFont(const std::string& fontFile, float fontSize) {
+    if (fontFile == fontFile_ && fontSize == fontSize_) return;
+    fontFile_ = fontFile;
+    fontSize_ = fontSize;
+    refresh();
+}
+
+void Label::enableOutline(Color color, int width) {
+    outlineColor_ = color;
+    if (width == outlineWidth_) return;
+    outlineWidth_ = width > 0 ? width : 0;
+    refresh();
+}
+
+void Label::setDimensions(Size dimensions) {
+    if (dimensions == dimensions_) return;
+    dimensions_ = dimensions;
+    refresh();
+}
+
+void Label::setAlignment(TextAlign align) {
+    if (align == align_) return;
+    align_ = align;
+    refresh();
+}
+
+void Label::refresh() {
+    if (building_) return;
+    fill_.reset();
+    outline_.reset();
+    if (!text_.empty() && !fontFile_.empty()) {
+        int size = static_cast<int>(std::lround(fontSize_));
+        int wrap = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
+        fill_ = renderText(FontCache::instance().font(fontFile_, size), text_, wrap, align_);
+        if (fill_ && outlineWidth_ > 0) {
+            int outlineWrap = wrap > 0 ? wrap + 2 * outlineWidth_ : 0;
+            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), text_, outlineWrap,
+                                  align_);
+        }
+        ++renderCount_;
+    }
+    placeLayers();
+}
+
+void Label::placeLayers() {
+    float textW = 0, textH = 0;
+    if (outline_) {
+        textW = outline_->width(), textH = outline_->height();
+    } else if (fill_) {
+        textW = fill_->width(), textH = fill_->height();
+    }
+    Size size(dimensions_.width > 0 ? dimensions_.width : textW, dimensions_.height > 0 ? dimensions_.height : textH);
+    setContentSize(size);
+    float x = align_ == TextAlign::Center ? (size.width - textW) / 2
+              : align_ == TextAlign::Right ? size.width - textW
+                                           : 0;
+    float top = size.height;  // text hangs from the top of the box
+    if (outline_) {
+        outlineBox_ = Rect(x, top - outline_->height(), outline_->width(), outline_->height());
+        float w = static_cast<float>(outlineWidth_);
+        fillBox_ = Rect(x + w, top - w - fill_->height(), fill_->width(), fill_->height());
+    } else if (fill_) {
+        fillBox_ = Rect(x, top - fill_->height(), fill_->width(), fill_->height());
+    }
+}
+
+void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
+    if (outline_) {
+        Rect source(0, 0, outline_->width(), outline_->height());
+        renderer.drawTexture(*outline_, source, false, nodeToWorld.apply(outlineBox_), outlineColor_);
+    }
+    Rect source(0, 0, fill_->width(), fill_->height());
+    renderer.drawTexture(*fill_, source, false, nodeToWorld.apply(fillBox_), color_);
+}
+
+void Label::inspect(NodeInspection& out) const {
+    out.type = "Label";
+    out.text = text_;
+}
+
+}  // namespace engine

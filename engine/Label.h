@@ -1,0 +1,71 @@
+#pragma once
+// A line or block of TrueType text. The text is rendered once into a
+// texture (white, so that colour changes cost nothing) and rendered again
+// only when the text, font, size, outline width, wrap width or alignment
+// changes. The content size is the rendered text's size, or the given
+// dimensions where they are set.
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class Texture;
+
+enum class TextAlign { Left, Center, Right };
+
+class Label : public Node {
+  public:
+    Label();
+    // dimensions: a width above 0 wraps the text at that width; a height
+    // above 0 fixes the label's height.
+    static std::unique_ptr<Label> create(const std::string& text, const std::string& fontFile, float fontSize,
+                                         Size dimensions = {}, TextAlign align = TextAlign::Left);
+
+    void setText(const std::string& text);
+    const std::string& text() const { return text_; }
+    void setFont(const std::string& fontFile, float fontSize);
+    const std::string& fontFile() const { return fontFile_; }
+    float fontSize() const { return fontSize_; }
+    void setTextColor(Color color) { color_ = color; }
+    Color textColor() const { return color_; }
+    void enableOutline(Color color, int width);
+    Color outlineColor() const { return outlineColor_; }
+    int outlineWidth() const { return outlineWidth_; }
+    void setDimensions(Size dimensions);
+    Size dimensions() const { return dimensions_; }
+    void setAlignment(TextAlign align);
+    TextAlign alignment() const { return align_; }
+
+    // How many times the text has been rendered (the cache is observable).
+    int renderCount() const { return renderCount_; }
+
+    void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+    void inspect(NodeInspection& out) const override;
+
+  protected:
+    bool drawsContent() const override { return fill_ != nullptr; }
+
+  private:
+    void refresh();
+    void placeLayers();
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12;
+    Color color_;
+    Color outlineColor_{0, 0, 0, 255};
+    int outlineWidth_ = 0;
+    Size dimensions_;
+    TextAlign align_ = TextAlign::Left;
+    bool building_ = false;
+    int renderCount_ = 0;
+    std::shared_ptr<Texture> fill_;
+    std::shared_ptr<Texture> outline_;
+    Rect fillBox_;     // where each layer lies in the label, node space
+    Rect outlineBox_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+std::mutex logMutex;
+
+LogLevel& threshold() {
+    static LogLevel level = std::getenv("ARDENMARK_DEBUG") ? LogLevel::Debug : LogLevel::Info;
+    return level;
+}
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void setLogLevel(LogLevel level) { threshold() = level; }
+
+void log(LogLevel level, const std::string& tag, const std::string& message) {
+    if (level < threshold()) return;
+    std::lock_guard lock(logMutex);
+    std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), message.c_str());
+}
+
+void logOnce(LogLevel level, const std::string& tag, const std::string& message) {
+    static std::set<std::string> seen;
+    {
+        std::lock_guard lock(logMutex);
+        if (!seen.insert(tag + '\n' + message).second) return;
+    }
+    log(level, tag, message);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "server/ServerOptions.h"
+
+#include <cstdlib>
+
+namespace server {
+
+namespace {
+
+bool toNumber(const std::string& text, double low, double high, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && out >= low && out <= high;
+}
+
+}  // namespace
+
+bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (i + 1 >= argc) return error = (arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown option " + arg), false;
+        std::string value = argv[++i];
+        double number = 0;
+        if (arg == "--bind") {
+            out.bind = value;
+        } else if (arg == "--world") {
+            out.world = value;
+        } else if (arg == "--tls-cert") {
+            out.tlsCert = value;
+        } else if (arg == "--tls-key") {
+            out.tlsKey = value;
+        } else if (arg == "--port") {
+            if (!toNumber(value, 0, 65535, number) || number != static_cast<int>(number))
+                return error = "--port takes a number from 0 to 65535", false;
+            out.port = static_cast<int>(number);
+        } else if (arg == "--speed") {
+            if (!toNumber(value, 0.001, 1e6, number)) return error = "--speed takes a number above 0", false;
+            out.speed = number;
+        } else if (arg == "--seed-villages") {
+            if (!toNumber(value, 0, 1e6, number) || number != static_cast<int>(number))
+                return error = "--seed-villages takes a whole number", false;
+            out.seedVillages = static_cast<int>(number);
+        } else {
+            return error = "unknown option " + arg, false;
+        }
+    }
+    if (out.tlsCert.empty() != out.tlsKey.empty()) return error = "--tls-cert and --tls-key go together", false;
+    return true;
+}
+
+std::string ServerOptions::usage() {
+    return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE]\n"
+           "                        [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]\n";
+}
+
+}  // namespace server

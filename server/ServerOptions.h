@@ -1,0 +1,24 @@
+#pragma once
+// The reference server's command line:
+//   ardenmark-server [--bind ADDR] [--port N] [--world FILE]
+//                    [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]
+
+#include <string>
+
+namespace server {
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    int port = 8080;
+    std::string world = "world.db3";
+    std::string tlsCert;
+    std::string tlsKey;
+    double speed = 1;
+    int seedVillages = 0;
+    bool help = false;
+
+    static bool parse(int argc, const char* const* argv, ServerOptions& out, std::string& error);
+    static std::string usage();
+};
+
+}  // namespace server

@@ -28,7 +28,8 @@ void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (code != CURLE_OK) log(LogLevel::Error, "http", std::string("curl_global_init: ") + curl_easy_strerror(code));
+        if (code != CURLE_OK)
+            log(LogLevel::Error, "http", std::string("curl_global_init: ") + curl_easy_strerror(code));
     });
 }
 
@@ -82,9 +83,10 @@ bool HttpClient::Transfer::configure() {
     if (!easy) return false;
     const Options& options = request.options;
     int failed = 0;
-    auto set = [&](CURLoption option, auto value) { failed |= curl_easy_setopt(easy, option, value) != CURLE_OK; };
+    auto set = [&](CURLoption option, auto value) {
+        failed |= curl_easy_setopt(easy, option, value) != CURLE_OK;
+    };
     set(CURLOPT_URL, request.url.c_str());
-    set(CURLOPT_PRIVATE, static_cast<void*>(this));
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
@@ -125,7 +127,8 @@ std::string HttpClient::Transfer::failureText(CURLcode code) const {
         // ("Connection refused") is what tells a user what went wrong.
         long osError = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-        std::string reason = osError ? std::strerror(static_cast<int>(osError)) : "";
+        std::string reason =
+            osError ? std::error_code(static_cast<int>(osError), std::generic_category()).message() : "";
         if (!reason.empty() && detail.find(reason) == std::string::npos) return reason + " (" + detail + ")";
     }
     return detail;
@@ -265,7 +268,8 @@ void HttpClient::finishDone(std::vector<std::unique_ptr<Transfer>>& active) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         CURLcode result = message->data.result;
-        auto found = std::find_if(active.begin(), active.end(), [easy](const auto& t) { return t->easy == easy; });
+        auto found =
+            std::find_if(active.begin(), active.end(), [easy](const auto& t) { return t->easy == easy; });
         if (found == active.end()) continue;
         curl_multi_remove_handle(multi, easy);
         complete(**found, result);

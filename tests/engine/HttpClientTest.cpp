@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -102,14 +103,13 @@ class HttpClientTest : public testing::Test {
         });
         server_.get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             size_t size = std::stoul(req.matches[1]);
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [size](size_t offset, httplib::DataSink& sink) {
-                                                 std::string chunk(std::min<size_t>(size - offset, 64 * 1024), 'x');
-                                                 if (!chunk.empty() && !sink.write(chunk.data(), chunk.size()))
-                                                     return false;
-                                                 if (offset + chunk.size() == size) sink.done();
-                                                 return true;
-                                             });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
+                    std::string chunk(std::min<size_t>(size - offset, 64 * 1024), 'x');
+                    if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
+                    if (offset + chunk.size() == size) sink.done();
+                    return true;
+                });
         });
         server_.get("/gate", [this](const httplib::Request&, httplib::Response& res) { passGate(res); });
         ASSERT_TRUE(server_.start());
@@ -180,8 +180,8 @@ TEST_F(HttpClientTest, BodyLimitHoldsForDeclaredAndChunkedLengths) {
         bool fits;
     };
     const Case cases[] = {
-        {"/bytes/0", true},       {"/bytes/1000", true},   {"/bytes/1001", false},
-        {"/chunked/1000", true},  {"/chunked/1001", false}, {"/chunked/50000", false},
+        {"/bytes/0", true},      {"/bytes/1000", true},    {"/bytes/1001", false},
+        {"/chunked/1000", true}, {"/chunked/1001", false}, {"/chunked/50000", false},
     };
     HttpClient::Options options = quickOptions();
     options.maxBodyBytes = 1000;
@@ -207,7 +207,8 @@ TEST_F(HttpClientTest, DefaultLimitStopsAChunkedBodyOneByteOver16MiB) {
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenAndRedirectsAreNotFollowed) {
     std::string hostPort = "127.0.0.1:" + std::to_string(server_.port());
-    const std::vector<std::string> urls = {"file:///etc/passwd", "ftp://" + hostPort + "/", "dict://" + hostPort + "/"};
+    const std::vector<std::string> urls = {"file:///etc/passwd", "ftp://" + hostPort + "/",
+                                           "dict://" + hostPort + "/"};
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
         HttpResponse response = fetch(client_, url);
@@ -262,6 +263,7 @@ TEST_F(HttpClientTest, DestroyingAClientAbortsSlowRequestsWithoutCallbacks) {
 }
 
 TEST_F(HttpClientTest, CompletionQueuedBeforeDestructionIsDroppedSafely) {
+    MainQueue::instance().drain();
     auto client = std::make_unique<HttpClient>(quickOptions());
     auto outcome = std::make_shared<Outcome>();
     client->get(server_.url("/hello"), record(outcome));

@@ -102,7 +102,9 @@ LoopbackServer::LoopbackServer(const TlsFiles& tls)
 
 LoopbackServer::~LoopbackServer() { stop(); }
 
-void LoopbackServer::get(const std::string& pattern, Handler handler) { server_->Get(pattern, std::move(handler)); }
+void LoopbackServer::get(const std::string& pattern, Handler handler) {
+    server_->Get(pattern, std::move(handler));
+}
 
 bool LoopbackServer::start() {
     if (!server_->is_valid()) return false;

@@ -31,7 +31,7 @@ class LoopbackServer {
   public:
     using Handler = httplib::Server::Handler;
 
-    LoopbackServer();                             // plain HTTP
+    LoopbackServer();                              // plain HTTP
     explicit LoopbackServer(const TlsFiles& tls);  // HTTPS with that certificate
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;

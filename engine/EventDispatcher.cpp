@@ -98,12 +98,17 @@ std::vector<std::shared_ptr<EventListener>> EventDispatcher::ordered(EventListen
     if (anyNode) {
         if (Scene* scene = Director::instance().runningScene()) scene->assignDrawRanks(0);
     }
+    // A capturing listener ranks just above the topmost node of its subtree.
+    auto rankOf = [](const EventListener& l) {
+        return l.captures_ ? l.node_->subtreeLastRank() + 0.5 : static_cast<double>(l.node_->drawRank());
+    };
     auto group = [](const EventListener& l) { return l.node_ ? 1 : (l.fixedPriority_ < 0 ? 0 : 2); };
     std::stable_sort(result.begin(), result.end(), [&](const auto& a, const auto& b) {
         int ga = group(*a), gb = group(*b);
         if (ga != gb) return ga < gb;
         if (ga == 1) {
-            if (a->node_->drawRank() != b->node_->drawRank()) return a->node_->drawRank() > b->node_->drawRank();
+            double ra = rankOf(*a), rb = rankOf(*b);
+            if (ra != rb) return ra > rb;
         } else if (a->fixedPriority_ != b->fixedPriority_) {
             return a->fixedPriority_ < b->fixedPriority_;
         }

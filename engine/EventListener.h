@@ -57,6 +57,11 @@ class EventListener {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     bool isRegistered() const { return registered_; }
+    // A node's listener that hears before the listeners of the node's own
+    // descendants (a scrolling list before the buttons in its rows), though
+    // still after nodes drawn above the whole subtree.
+    void setCapturesDescendants(bool captures) { captures_ = captures; }
+    bool capturesDescendants() const { return captures_; }
 
   private:
     friend class EventDispatcher;
@@ -65,6 +70,7 @@ class EventListener {
     int fixedPriority_ = 0;
     bool enabled_ = true;
     bool registered_ = false;
+    bool captures_ = false;
     unsigned order_ = 0;
 };
 

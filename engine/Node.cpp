@@ -167,10 +167,11 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world);
     if (drawsContent()) {
-        // Culling: a node whose box lies off the output is not drawn; its
+        // Culling: a node whose box lies off the output (or outside the
+        // current clip) is not drawn; its
         // children are still visited, since they may reach further.
         Rect box = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
-        if (box.intersects(renderer.viewport())) draw(renderer, world);
+        if (box.intersects(renderer.cullRect())) draw(renderer, world);
     }
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
@@ -181,6 +182,7 @@ int Node::assignDrawRanks(int next) {
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) next = children_[i]->assignDrawRanks(next);
     drawRank_ = next++;
     for (; i < children_.size(); ++i) next = children_[i]->assignDrawRanks(next);
+    subtreeLastRank_ = next - 1;
     return next;
 }
 

@@ -140,13 +140,16 @@ class Node {
     void unscheduleAll();
 
     // Drawing. visit draws the node and its children; draw only the node.
-    void visit(Renderer& renderer, const Transform& parentToWorld);
+    // Overridden by nodes that clip or cull their children (scroll views).
+    virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld) { (void)renderer, (void)nodeToWorld; }
 
     virtual void inspect(NodeInspection& out) const { (void)out; }
 
     // The rank of the node in the last draw-order walk (higher is drawn later).
     int drawRank() const { return drawRank_; }
+    // The highest rank within the node's subtree in that walk.
+    int subtreeLastRank() const { return subtreeLastRank_; }
     // Walks the tree in draw order and numbers every node; returns the next number.
     int assignDrawRanks(int next);
 
@@ -171,6 +174,7 @@ class Node {
     int z_ = 0;
     unsigned arrival_ = 0;
     int drawRank_ = 0;
+    int subtreeLastRank_ = 0;
     std::string name_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

@@ -19,6 +19,9 @@ class Renderer {
     // The part of the design space the output shows; nodes outside it are culled.
     virtual Rect viewport() const = 0;
     virtual void setDesignSize(Size size) = 0;
+    // The part of the design space that can still be painted: the viewport
+    // within the current clip.
+    virtual Rect cullRect() const = 0;
 
     virtual void beginFrame(Color clear) = 0;
     // Draws the source rectangle (texture pixels, y down) into the world

@@ -59,6 +59,7 @@ Vec2 SdlRenderer::toDesign(float pixelX, float pixelY) const {
 void SdlRenderer::beginFrame(Color clear) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
     clips_.clear();
+    worldClips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -103,11 +104,16 @@ void SdlRenderer::pushClip(const Rect& world) {
         clip = inner;
     }
     clips_.push_back(clip);
+    Rect outerWorld = cullRect();
+    float x0 = std::max(outerWorld.minX(), world.minX()), y0 = std::max(outerWorld.minY(), world.minY());
+    float x1 = std::min(outerWorld.maxX(), world.maxX()), y1 = std::min(outerWorld.maxY(), world.maxY());
+    worldClips_.push_back(Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)));
     applyClip();
 }
 
 void SdlRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
+    if (!worldClips_.empty()) worldClips_.pop_back();
     applyClip();
 }
 

@@ -23,6 +23,7 @@ class SdlRenderer : public Renderer {
 
     Rect viewport() const override { return viewport_; }
     void setDesignSize(Size size) override { viewport_ = Rect(0, 0, size.width, size.height); }
+    Rect cullRect() const override { return worldClips_.empty() ? viewport_ : worldClips_.back(); }
 
     void beginFrame(Color clear) override;
     void drawTexture(Texture& texture, const Rect& source, bool rotated, const Rect& destination,
@@ -58,6 +59,7 @@ class SdlRenderer : public Renderer {
     int width_ = 0;
     int height_ = 0;
     std::vector<SDL_Rect> clips_;
+    std::vector<Rect> worldClips_;  // the same clips in design points
 };
 
 }  // namespace engine

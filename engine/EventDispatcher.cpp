@@ -141,6 +141,13 @@ void EventDispatcher::touchBegan(Vec2 location, int id) {
     if (it != touches_.end() && it->second.claimed.empty()) touches_.erase(it);
 }
 
+bool EventDispatcher::stillClaims(int id, const EventListener* listener) const {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return false;
+    const auto& claimed = it->second.claimed;
+    return std::any_of(claimed.begin(), claimed.end(), [listener](const auto& l) { return l.get() == listener; });
+}
+
 template <class Fn>
 void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool finished) {
     auto it = touches_.find(id);
@@ -152,7 +159,7 @@ void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool fini
     if (finished) touches_.erase(it);
     Event event;
     for (auto& l : claimed) {
-        if (!l->registered_) continue;
+        if (!l->registered_ || (!finished && !stillClaims(id, l.get()))) continue;
         Touch copy = touch;
         call(*l, copy, event);
         if (event.isStopped()) break;

@@ -62,6 +62,8 @@ class EventDispatcher {
 
     std::vector<std::shared_ptr<EventListener>> ordered(EventListener::Kind kind);
     bool isActive(const EventListener& listener) const;
+    // Whether the listener still holds the touch (another may have taken it).
+    bool stillClaims(int id, const EventListener* listener) const;
     void register_(std::shared_ptr<EventListener> listener);
     void unregister(EventListener* listener);
     template <class Fn>

@@ -122,7 +122,7 @@ MenuItem* Menu::itemAt(Vec2 world) {
     const auto& items = children();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        if (!item || !item->isVisible() || !item->isEnabled() || !item->isPointUnclipped(world)) continue;
         Vec2 local = item->convertToNodeSpace(world);
         Size size = item->contentSize();
         if (Rect(0, 0, size.width, size.height).contains(local)) return item;

@@ -28,6 +28,13 @@ bool Node::isVisibleOnScreen() const {
     return true;
 }
 
+bool Node::isPointUnclipped(Vec2 world) const {
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p->clipsChildren() && !p->worldBoundingBox().contains(world)) return false;
+    }
+    return true;
+}
+
 void Node::setLocalZOrder(int z) {
     if (z_ == z) return;
     z_ = z;

@@ -70,6 +70,12 @@ class Node {
     bool isVisible() const { return visible_; }
     // Visible itself and every ancestor visible too.
     bool isVisibleOnScreen() const;
+    // Nodes that show their children only inside their own box (scroll
+    // views) say so, so that a touch outside that box reaches none of them.
+    virtual bool clipsChildren() const { return false; }
+    // Whether a world point can touch this node: it lies inside the box of
+    // every clipping ancestor.
+    bool isPointUnclipped(Vec2 world) const;
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -144,6 +150,10 @@ class Node {
     virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld) { (void)renderer, (void)nodeToWorld; }
 
+    // Whether draw() paints anything, so that empty containers are not culled
+    // against their own (often zero) size.
+    virtual bool drawsContent() const { return false; }
+
     virtual void inspect(NodeInspection& out) const { (void)out; }
 
     // The rank of the node in the last draw-order walk (higher is drawn later).
@@ -152,11 +162,6 @@ class Node {
     int subtreeLastRank() const { return subtreeLastRank_; }
     // Walks the tree in draw order and numbers every node; returns the next number.
     int assignDrawRanks(int next);
-
-  protected:
-    // Whether draw() paints anything, so that empty containers are not culled
-    // against their own (often zero) size.
-    virtual bool drawsContent() const { return false; }
 
   private:
     void attach(std::unique_ptr<Node> child, int z, int tag);

@@ -102,12 +102,13 @@ bool Director::frame(float dt) {
 void Director::reset() {
     pending_.clear();
     for (auto& scene : scenes_) {
-        scene->onExit();
+        if (scene->isRunning()) scene->onExit();  // a covered scene has exited already
         scene->cleanup();
     }
     scenes_.clear();
     hooks_.clear();
     dispatcher_.removeAllListeners();
+    scheduler_.unscheduleAll(nullptr);  // the callbacks that belong to no node
     purgeRetired();
     stopped_ = false;
     ended_ = false;

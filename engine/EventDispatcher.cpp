@@ -159,7 +159,8 @@ void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool fini
     if (finished) touches_.erase(it);
     Event event;
     for (auto& l : claimed) {
-        if (!l->registered_ || (!finished && !stillClaims(id, l.get()))) continue;
+        // A claimer whose node has left the running scene sleeps like any other.
+        if (!isActive(*l) || (!finished && !stillClaims(id, l.get()))) continue;
         Touch copy = touch;
         call(*l, copy, event);
         if (event.isStopped()) break;

@@ -92,7 +92,7 @@ Menu::Menu() : listener_(TouchListener::create()) {
     listener_->swallowTouches = true;
     listener_->onBegan = [this](Touch& t, Event&) { return touchBegan(t.location); };
     listener_->onMoved = [this](Touch& t, Event&) { touchMoved(t.location); };
-    listener_->onEnded = [this](Touch&, Event&) { touchEnded(); };
+    listener_->onEnded = [this](Touch& t, Event&) { touchEnded(t.location); };
     listener_->onCancelled = [this](Touch&, Event&) { touchCancelled(); };
     Director::instance().eventDispatcher().addListener(listener_, this);
 }
@@ -154,12 +154,20 @@ void Menu::touchMoved(Vec2 world) {
     if (tracked_) tracked_->setSelected(true);
 }
 
-void Menu::touchEnded() {
+void Menu::touchEnded(Vec2 world) {
+    touchMoved(world);  // the release point decides, whether or not a move reported it
     MenuItem* item = tracked_;
     tracked_ = nullptr;
     if (!item || !holds(item)) return;
     item->setSelected(false);
     item->activate();
+}
+
+void Menu::onExit() {
+    // Off the running scene the menu hears nothing of its touch, not even
+    // its end: let it go now, or the menu would wait for it for ever.
+    touchCancelled();
+    Node::onExit();
 }
 
 void Menu::touchCancelled() {

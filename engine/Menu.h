@@ -71,6 +71,7 @@ class Menu : public Node {
     // Lines the items up left to right around the menu's origin.
     void alignItemsHorizontally(float padding = 5);
 
+    void onExit() override;
     void inspect(NodeInspection& out) const override { out.type = "Menu"; }
 
   private:
@@ -78,7 +79,7 @@ class Menu : public Node {
     bool holds(const MenuItem* item);
     bool touchBegan(Vec2 world);
     void touchMoved(Vec2 world);
-    void touchEnded();
+    void touchEnded(Vec2 world);
     void touchCancelled();
 
     std::shared_ptr<TouchListener> listener_;

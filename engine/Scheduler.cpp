@@ -53,8 +53,10 @@ void Scheduler::tick(float dt) {
         Entry& e = entries_[i];
         if (e.dead || (e.owner && !e.owner->isRunning())) continue;
         e.elapsed += dt;
+        e.sinceRun += dt;
         if (e.interval > 0 && e.elapsed < e.interval) continue;
-        float elapsed = e.elapsed;
+        float elapsed = e.sinceRun;
+        e.sinceRun = 0;
         e.elapsed = e.interval > 0 ? std::min(e.elapsed - e.interval, e.interval) : 0;
         Callback callback = e.callback;  // the entry may be replaced while it runs
         callback(elapsed);

@@ -32,7 +32,8 @@ class Scheduler {
         std::string key;
         Callback callback;
         float interval;
-        float elapsed = 0;
+        float elapsed = 0;   // towards the next run, overshoot included
+        float sinceRun = 0;  // since the previous run, what the callback is told
         bool dead = false;
     };
 

@@ -119,14 +119,14 @@ std::vector<std::shared_ptr<EventListener>> EventDispatcher::ordered(EventListen
 
 void EventDispatcher::touchBegan(Vec2 location, int id) {
     if (touches_.count(id)) touchCancelled(id);  // a lost release: end the old touch first
-    TouchState& state = touches_[id];
-    state.touch = Touch{id, location, location, location};
+    const Touch began{id, location, location, location};
+    touches_[id].touch = began;
     Event event;
     for (auto& l : ordered(EventListener::Kind::Touch)) {
         if (!isActive(*l)) continue;
         auto touchListener = std::static_pointer_cast<TouchListener>(l);
         if (!touchListener->onBegan) continue;
-        Touch touch = state.touch;
+        Touch touch = began;
         if (!touchListener->onBegan(touch, event)) {
             if (event.isStopped()) break;
             continue;

@@ -133,13 +133,27 @@ void Node::removeAllChildren() {
     while (!children_.empty()) removeChild(children_.back().get());
 }
 
+std::vector<Node*> Node::childSnapshot() {
+    std::vector<Node*> snapshot;
+    snapshot.reserve(children().size());
+    for (const auto& child : children_) snapshot.push_back(child.get());
+    return snapshot;
+}
+
+// A child's onEnter or onExit may add or remove its siblings: walk a copy
+// and skip those that have left meanwhile (they stay alive until the end of
+// the frame).
 void Node::onEnter() {
     running_ = true;
-    for (const auto& child : children()) child->onEnter();
+    for (Node* child : childSnapshot()) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
 }
 
 void Node::onExit() {
-    for (const auto& child : children()) child->onExit();
+    for (Node* child : childSnapshot()) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
     running_ = false;
 }
 

@@ -166,6 +166,7 @@ class Node {
   private:
     void attach(std::unique_ptr<Node> child, int z, int tag);
     void sortChildren();
+    std::vector<Node*> childSnapshot();
 
     Vec2 position_;
     Vec2 anchor_;

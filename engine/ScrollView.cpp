@@ -58,7 +58,7 @@ ScrollView::ScrollView() : listener_(TouchListener::create()) {
     container_ = addChild(Node::create());
     listener_->setCapturesDescendants(true);
     listener_->onBegan = [this](Touch& t, Event&) { return touchBegan(t); };
-    listener_->onMoved = [this](Touch& t, Event& e) { touchMoved(t, e); };
+    listener_->onMoved = [this](Touch& t, Event&) { touchMoved(t); };
     listener_->onEnded = [this](Touch&, Event&) { touchEnded(); };
     listener_->onCancelled = [this](Touch&, Event&) { touchEnded(); };
     Director::instance().eventDispatcher().addListener(listener_, this);
@@ -127,7 +127,7 @@ bool ScrollView::touchBegan(const Touch& touch) {
     return true;
 }
 
-void ScrollView::touchMoved(const Touch& touch, Event& event) {
+void ScrollView::touchMoved(const Touch& touch) {
     if (!tracking_) return;
     auto mask = [this](Vec2 v) { return Vec2(allowsX() ? v.x : 0, allowsY() ? v.y : 0); };
     Vec2 local = convertToNodeSpace(touch.location);
@@ -142,8 +142,6 @@ void ScrollView::touchMoved(const Touch& touch, Event& event) {
         // The content follows the finger from where it went down.
         lastLocal_ = convertToNodeSpace(touch.start);
         Director::instance().eventDispatcher().cancelTouchForOthers(touch.id, listener_.get());
-        // The listeners just cancelled are still on this move's delivery list.
-        event.stopPropagation();
     }
     Vec2 delta = mask(local - lastLocal_);
     lastLocal_ = local;
@@ -164,6 +162,12 @@ void ScrollView::dragBy(Vec2 delta) {
     if (allowsX()) shown.x = band(dragRaw_.x, lo.x, hi.x, view.width);
     if (allowsY()) shown.y = band(dragRaw_.y, lo.y, hi.y, view.height);
     container_->setPosition(shown);
+}
+
+void ScrollView::onExit() {
+    // A covered scene hears no more of its touches: let go as if released.
+    touchEnded();
+    Node::onExit();
 }
 
 void ScrollView::touchEnded() {

@@ -65,13 +65,14 @@ class ScrollView : public Node {
     void update(float dt) override;
     void visit(Renderer& renderer, const Transform& parentToWorld) override;
     bool clipsChildren() const override { return true; }
+    void onExit() override;
     void inspect(NodeInspection& out) const override;
 
   private:
     enum class Motion { None, Animation, Momentum };
 
     bool touchBegan(const Touch& touch);
-    void touchMoved(const Touch& touch, Event& event);
+    void touchMoved(const Touch& touch);
     void touchEnded();
     void dragBy(Vec2 delta);
     void startAnimation(Vec2 target);

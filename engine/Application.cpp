@@ -90,6 +90,10 @@ int Application::run(const LaunchOptions& options) {
         if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     }
     int code = director.exitCode();
+    // A game that ends (its last scene popped, a quit request) while the
+    // script still has steps has not shown that they hold.
+    if (script && !script->finished()) script->abort("the game ended before the script did");
+    if (script && script->failed()) code = 1;
     director.reset();
     director.setView(nullptr);
     stopSdl();

@@ -1,6 +1,7 @@
 #pragma once
 // A view without a window: SDL's software renderer draws into a picture of
-// the window size. Its only input is what the automation dispatches.
+// the window size. Its only input is what the automation dispatches; a quit
+// request (SIGINT, SIGTERM) still ends the game.
 
 #include "engine/View.h"
 

@@ -33,8 +33,8 @@ std::unique_ptr<Label> Label::create(const std::string& text, const std::string&
     label->setFont(fontFile, fontSize);
     label->setDimensions(dimensions);
     label->setAlignment(align);
+    label->text_ = text;
     label->building_ = false;
-    label->setText(text);
     label->refresh();
     return label;
 }
@@ -54,15 +54,22 @@ void Label::setFont(const std::string& fontFile, float fontSize) {
 
 void Label::enableOutline(Color color, int width) {
     outlineColor_ = color;
+    width = width > 0 ? width : 0;
     if (width == outlineWidth_) return;
-    outlineWidth_ = width > 0 ? width : 0;
+    outlineWidth_ = width;
     refresh();
 }
 
 void Label::setDimensions(Size dimensions) {
     if (dimensions == dimensions_) return;
+    bool wrapChanged = dimensions.width != dimensions_.width;
     dimensions_ = dimensions;
-    refresh();
+    // Only the wrap width shapes the text; a new height just moves it.
+    if (wrapChanged) {
+        refresh();
+    } else if (!building_) {
+        placeLayers();
+    }
 }
 
 void Label::setAlignment(TextAlign align) {

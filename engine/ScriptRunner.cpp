@@ -1,5 +1,7 @@
 #include "engine/ScriptRunner.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,7 @@ const std::map<std::string, std::string> kSignatures = {
 };
 
 constexpr double kDefaultWaitMs = 5000;
+constexpr double kLargestNumber = 1e9;
 
 }  // namespace
 
@@ -112,7 +115,10 @@ bool ScriptRunner::parseLine(const std::string& text, int line, Command& out, st
         }
         char* end = nullptr;
         double number = std::strtod(value.c_str(), &end);
-        if (quoted || value.empty() || *end) return error = "not a number: " + value, false;
+        if (quoted || value.empty() || *end || !std::isfinite(number))
+            return error = "not a number: " + value, false;
+        // Counts, tags and times are turned into integers; keep them in range.
+        if (std::fabs(number) > kLargestNumber) return error = "number out of range: " + value, false;
         out.numbers.push_back(number);
     }
     if (out.name == "key" && out.texts[0] != "back" && out.texts[0] != "enter" && out.texts[0] != "backspace")
@@ -137,6 +143,13 @@ void ScriptRunner::step() {
         if (outcome == Outcome::Yield) return;
     }
     finish(0);
+}
+
+void ScriptRunner::abort(const std::string& reason) {
+    if (finished_) return;
+    Command current;
+    if (next_ < commands_.size()) current = commands_[next_];
+    fail(current, reason);
 }
 
 void ScriptRunner::fail(const Command& command, const std::string& reason) {

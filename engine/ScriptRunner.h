@@ -26,6 +26,8 @@ class ScriptRunner {
     bool load();
     bool loadText(const std::string& text);
     void step();
+    // Fails at the current command (the game ended under the script).
+    void abort(const std::string& reason);
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }

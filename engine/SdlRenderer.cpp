@@ -37,6 +37,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer
 }
 
 SdlRenderer::~SdlRenderer() {
+    Texture::releaseUploadsFor(renderer_);
     SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);
     if (frame_) SDL_FreeSurface(frame_);

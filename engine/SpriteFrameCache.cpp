@@ -82,8 +82,12 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 bool SpriteFrameCache::addFramesFromFile(const std::string& plistName, const std::string& textureName) {
-    std::string text = FileUtils::instance().readAsset(plistName);
-    if (text.empty()) {
+    // Read directly rather than through readAsset, which would log the
+    // missing file a second time under its own tag.
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.fullPathFor(plistName);
+    std::string text;
+    if (path.empty() || !files.readFile(path, text) || text.empty()) {
         logOnce(LogLevel::Warning, "atlas", "atlas not found: " + plistName);
         return false;
     }
@@ -115,7 +119,11 @@ bool SpriteFrameCache::addFramesFromText(const std::string& plist, std::shared_p
     size_t added = 0;
     for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
         std::string name = k.child_value();
-        auto frame = parseFrame(name, k.next_sibling("dict"), format, texture);
+        // The value must be the element right after the key: searching on
+        // for a dict would give a malformed entry the next frame's rectangle.
+        pugi::xml_node value = k.next_sibling();
+        if (std::string(value.name()) != "dict") continue;
+        auto frame = parseFrame(name, value, format, texture);
         if (!frame) continue;
         frames_[name] = frame;
         ++added;

@@ -2,9 +2,29 @@
 
 #include <SDL_image.h>
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Every live picture, so that a renderer going away can take its copies back.
+std::mutex registryMutex;
+
+std::unordered_set<Texture*>& registry() {
+    static auto* textures = new std::unordered_set<Texture*>();
+    return *textures;
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface) : surface_(surface) {
+    std::lock_guard lock(registryMutex);
+    registry().insert(this);
+}
 
 std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -34,6 +54,10 @@ std::shared_ptr<Texture> Texture::solid(int width, int height, uint32_t argb) {
 }
 
 Texture::~Texture() {
+    {
+        std::lock_guard lock(registryMutex);
+        registry().erase(this);
+    }
     if (uploaded_) SDL_DestroyTexture(uploaded_);
     SDL_FreeSurface(surface_);
 }
@@ -42,6 +66,16 @@ uint32_t Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+void Texture::releaseUploadsFor(SDL_Renderer* renderer) {
+    std::lock_guard lock(registryMutex);
+    for (Texture* texture : registry()) {
+        if (texture->uploadedTo_ != renderer || !texture->uploaded_) continue;
+        SDL_DestroyTexture(texture->uploaded_);
+        texture->uploaded_ = nullptr;
+        texture->uploadedTo_ = nullptr;
+    }
 }
 
 SDL_Texture* Texture::uploadedFor(SDL_Renderer* renderer) {

@@ -33,9 +33,13 @@ class Texture {
 
     // The renderer's own copy; made on first use for that renderer.
     SDL_Texture* uploadedFor(SDL_Renderer* renderer);
+    // Forgets every copy made for the renderer; called just before it is
+    // destroyed (which destroys the copies), since pictures often outlive it
+    // and a later renderer may be given the same address.
+    static void releaseUploadsFor(SDL_Renderer* renderer);
 
   private:
-    explicit Texture(SDL_Surface* surface) : surface_(surface) {}
+    explicit Texture(SDL_Surface* surface);
 
     SDL_Surface* surface_;
     SDL_Renderer* uploadedTo_ = nullptr;

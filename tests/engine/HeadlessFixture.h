@@ -47,17 +47,21 @@ inline std::shared_ptr<engine::SpriteFrame> solidFrame(int width, int height, ui
 // filter of the 0.75 stretch blends only at edges, which the tests avoid).
 inline ::testing::AssertionResult sameColor(uint32_t argb, engine::Color want, int tolerance = 6) {
     int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    if (std::abs(r - want.r) <= tolerance && std::abs(g - want.g) <= tolerance && std::abs(b - want.b) <= tolerance)
+    if (std::abs(r - want.r) <= tolerance && std::abs(g - want.g) <= tolerance &&
+        std::abs(b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
     char text[96];
-    std::snprintf(text, sizeof text, "pixel is rgb(%d,%d,%d), expected rgb(%d,%d,%d)", r, g, b, want.r, want.g,
-                  want.b);
+    std::snprintf(text, sizeof text, "pixel is rgb(%d,%d,%d), expected rgb(%d,%d,%d)", r, g, b, want.r,
+                  want.g, want.b);
     return ::testing::AssertionFailure() << text;
 }
 
 class HeadlessTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // SDL would turn SIGTERM into a quit event that no test reads, so a
+        // hung test could not be stopped by the test driver.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
         IMG_Init(IMG_INIT_PNG);
         engine::FileUtils::instance().setSearchPaths({ARDENMARK_BUILD_ASSETS});

@@ -1,0 +1,26 @@
+# Checks what the demo's script left behind (cmake -DDUMP=... -DSCREENSHOT=...
+# -P CheckDemoOutput.cmake): a JSON dump of a scene that shows "Tapped", and
+# a PNG screenshot.
+if(NOT EXISTS "${DUMP}")
+  message(FATAL_ERROR "no dump at ${DUMP}")
+endif()
+file(READ "${DUMP}" dump)
+string(JSON rootType ERROR_VARIABLE jsonError GET "${dump}" type)
+if(jsonError)
+  message(FATAL_ERROR "the dump is not JSON: ${jsonError}")
+endif()
+if(NOT rootType STREQUAL "Scene")
+  message(FATAL_ERROR "the dump's root is a ${rootType}, not a Scene")
+endif()
+string(FIND "${dump}" "\"text\":\"Tapped\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the dump shows no label \"Tapped\"")
+endif()
+
+if(NOT EXISTS "${SCREENSHOT}")
+  message(FATAL_ERROR "no screenshot at ${SCREENSHOT}")
+endif()
+file(READ "${SCREENSHOT}" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${SCREENSHOT} is not a PNG")
+endif()

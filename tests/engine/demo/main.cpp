@@ -1,0 +1,26 @@
+// engine_demo [--headless] [--script FILE]: the engine's test scene, in a
+// window or headless, optionally driven by an automation script.
+
+#include <cstdio>
+#include <string>
+
+#include "DemoApp.h"
+
+int main(int argc, char** argv) {
+    engine::LaunchOptions launch;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--headless") {
+            launch.view.headless = true;
+        } else if (arg == "--script" && i + 1 < argc) {
+            launch.scriptPath = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "engine_demo: unexpected %s\nusage: engine_demo [--headless] [--script FILE]\n",
+                         arg.c_str());
+            return 2;
+        }
+    }
+    DemoApp app;
+    return app.run(launch);
+}

@@ -46,9 +46,13 @@ SdlRenderer::~SdlRenderer() {
 SDL_FRect SdlRenderer::toPixels(const Rect& world) const {
     float kx = width_ / viewport_.size.width;
     float ky = height_ / viewport_.size.height;
-    float left = (world.minX() - viewport_.minX()) * kx;
-    float top = height_ - (world.maxY() - viewport_.minY()) * ky;
-    return {left, top, world.size.width * kx, world.size.height * ky};
+    // Each edge is rounded to the nearest pixel on its own, so that boxes
+    // that meet in design points meet in pixels too, with no gap or overlap.
+    float left = std::round((world.minX() - viewport_.minX()) * kx);
+    float right = std::round((world.maxX() - viewport_.minX()) * kx);
+    float top = std::round(height_ - (world.maxY() - viewport_.minY()) * ky);
+    float bottom = std::round(height_ - (world.minY() - viewport_.minY()) * ky);
+    return {left, top, right - left, bottom - top};
 }
 
 Vec2 SdlRenderer::toDesign(float pixelX, float pixelY) const {

@@ -1,0 +1,139 @@
+#include "net/StateImport.h"
+
+#include "app/GameManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "net/GameEvents.h"
+#include "store/AllianceModel.h"
+#include "store/ArmyModel.h"
+#include "store/BuildingModel.h"
+#include "store/Database.h"
+#include "store/ForumModel.h"
+#include "store/MapModel.h"
+#include "store/MessageModel.h"
+#include "store/MovementModel.h"
+#include "store/PlayerModel.h"
+#include "store/QueueModel.h"
+#include "store/ReportModel.h"
+#include "store/RequestModel.h"
+#include "store/ResearchModel.h"
+#include "store/VillageModel.h"
+#include "store/WinnerModel.h"
+#include "util/GameUtilities.h"
+#include "util/Json.h"
+
+namespace {
+
+constexpr const char* kTimeDiffKey = "time_diff";
+
+// What a model is handed for a member the document lacks: each model knows
+// whether a missing member empties its table or keeps it.
+const rapidjson::Value& memberOrNull(const rapidjson::Value& document, const char* key) {
+    static const rapidjson::Value kNull;
+    const rapidjson::Value* value = json::member(document, key);
+    return value ? *value : kNull;
+}
+
+bool has(const rapidjson::Value& document, const char* key) { return json::member(document, key) != nullptr; }
+
+void raise(const char* event) { engine::Director::instance().eventDispatcher().dispatchCustomEvent(event); }
+
+}  // namespace
+
+void StateImport::import(const rapidjson::Value& document) {
+    importClockOffset(document);
+    if (importForum(document)) return;
+
+    bool playerState = has(document, "villages");
+    bool world = has(document, "map");
+    if (playerState || world) {
+        Database* db = Database::getInstance();
+        bool transaction = db->beginTransaction();
+        if (playerState) importPlayerTables(document, world ? Lists::FromWorld : Lists::FromPlayerState);
+        if (world) importWorldTables(document);
+        if (transaction && !db->commitTransaction()) {
+            engine::log(engine::LogLevel::Error, "import", "the store refused the answer: " + db->errorMsg());
+            raise(events::kUpdateFailed);
+            return;
+        }
+        if (playerState) importAccount(document);
+    }
+    raise(events::kDataUpdated);
+}
+
+// The offset is taken afresh from every answer that carries the server's
+// time, so that countdowns follow the server's clock, not the device's.
+void StateImport::importClockOffset(const rapidjson::Value& document) {
+    engine::Settings& settings = engine::Settings::instance();
+    int64_t serverTime = GameUtilities::DateTimeFromText(json::getString(document, "time"));
+    int64_t offset = 0;
+    if (serverTime == -1) {
+        offset = settings.getInteger(kTimeDiffKey, 0);
+    } else {
+        offset = serverTime - engine::Clock::now();
+        settings.setInteger(kTimeDiffKey, offset);
+        settings.flush();
+    }
+    GameManager::getInstance()->setTimeDiff(offset);
+}
+
+bool StateImport::importForum(const rapidjson::Value& document) {
+    if (has(document, "threads")) {
+        ForumModel::getInstance()->setThreads(memberOrNull(document, "threads"));
+    } else if (has(document, "posts")) {
+        ForumModel::getInstance()->setPosts(memberOrNull(document, "posts"));
+    } else {
+        return false;
+    }
+    raise(events::kForumLoaded);
+    return true;
+}
+
+// Every table of the player's state is refilled, its member present or not:
+// the server always sends the whole state.
+void StateImport::importPlayerTables(const rapidjson::Value& document, Lists lists) {
+    BuildingModel::insertBuildings();
+    VillageModel::insertVillages(memberOrNull(document, "villages"));
+    BuildingModel::inserBuildings(memberOrNull(document, "buildings"));
+    QueueModel::insertQueue(memberOrNull(document, "queue"));
+    ResearchModel::insertResearches(memberOrNull(document, "researches"));
+    ArmyModel::insertArmies(memberOrNull(document, "armies"));
+    MovementModel::insertMovements(memberOrNull(document, "movements"));
+    MessageModel::insertMessages(memberOrNull(document, "messages"));
+    ReportModel::insertReports(memberOrNull(document, "reports"));
+    RequestModel::insertRequests(memberOrNull(document, "requests"));
+    if (lists == Lists::FromPlayerState) {
+        PlayerModel::insertPlayers(memberOrNull(document, "players"));
+        AllianceModel::insertAlliances(memberOrNull(document, "alliances"));
+    }
+    WinnerModel::insertWinners(memberOrNull(document, "winners"));
+}
+
+// The world's lists of players and alliances are the same members a player
+// state carries, so a document with both writes them once, here.
+void StateImport::importWorldTables(const rapidjson::Value& document) {
+    MapModel::insertMapItems(memberOrNull(document, "map"));
+    PlayerModel::insertPlayers(memberOrNull(document, "players"));
+    AllianceModel::insertAlliances(memberOrNull(document, "alliances"));
+}
+
+// The account values reach the game manager only once the store holds the
+// state they belong to. A missing date counts as an empty text, -1.
+void StateImport::importAccount(const rapidjson::Value& document) {
+    const rapidjson::Value& player = memberOrNull(document, "player");
+    auto date = [&player](const char* key) {
+        return GameUtilities::DateTimeFromText(json::getString(player, key));
+    };
+    GameManager* game = GameManager::getInstance();
+    game->setGolds(json::getInt(player, "golds"));
+    game->setVillages(VillageModel::getVillages());
+    game->setPlus(date("plus"));
+    game->setShield(date("shield"));
+    game->setTraining(date("training"));
+    game->setWoodProd(date("wood"));
+    game->setStoneProd(date("stone"));
+    game->setIronProd(date("iron"));
+    game->setCropProd(date("crop"));
+}

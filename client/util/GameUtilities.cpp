@@ -1,0 +1,107 @@
+#include "util/GameUtilities.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "app/GameManager.h"
+#include "engine/Clock.h"
+#include "store/DateText.h"
+
+namespace {
+
+// The whole number of squares between two coordinates. Coordinates that are
+// not numbers count as no distance, and distances beyond 32 bits are capped,
+// so that no float-to-int conversion is ever out of range.
+int64_t squaresBetween(float a, float b) {
+    float distance = std::fabs(a - b);
+    if (std::isnan(distance)) return 0;
+    if (distance >= static_cast<float>(INT_MAX)) return INT_MAX;
+    return static_cast<int64_t>(distance);
+}
+
+int clampToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string int2str(int64_t n) { return std::to_string(n); }
+
+int str2int(const std::string& text) {
+    size_t i = 0;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) i = 1;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<int64_t>(INT_MAX) + 1) return 0;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) return 0;
+    return static_cast<int>(value);
+}
+
+bool in_array(int value, const std::vector<int>& list) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::string timeBetween(const Village& first, const Village& second) {
+    engine::Vec2 from(static_cast<float>(first.posX), static_cast<float>(first.posY));
+    engine::Vec2 to(static_cast<float>(second.posX), static_cast<float>(second.posY));
+    return GameUtilities::FormatTimeInterval(GameUtilities::timeBetweenVillages(from, to));
+}
+
+std::string GameUtilities::FormatTimeInterval(int64_t seconds) {
+    // The size is taken unsigned so that even the most negative value has one.
+    uint64_t size = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%llu:%02u:%02u", seconds < 0 ? "-" : "",
+                  static_cast<unsigned long long>(size / 3600), static_cast<unsigned>(size / 60 % 60),
+                  static_cast<unsigned>(size % 60));
+    return text;
+}
+
+int64_t GameUtilities::TimeIntervalBetweenDates(int64_t a, int64_t b) { return b - a; }
+
+int64_t GameUtilities::TimeIntervalSinceDate(int64_t t) {
+    return t - (engine::Clock::now() + GameManager::getInstance()->getTimeDiff());
+}
+
+int64_t GameUtilities::DateTimeFromText(const std::string& text) { return store::timeFromText(text); }
+
+std::string GameUtilities::FormatDateTime(const std::string& format, int64_t t) {
+    if (format.empty()) return {};
+    std::time_t seconds = static_cast<std::time_t>(t);
+    std::tm fields{};
+    if (!localtime_r(&seconds, &fields)) return {};
+    // strftime gives 0 both for a buffer too small and for an empty result,
+    // so the buffer grows up to a bound that no real format reaches.
+    for (size_t capacity = 64 + format.size() * 4; capacity <= (1u << 20); capacity *= 2) {
+        std::string out(capacity, '\0');
+        size_t length = std::strftime(out.data(), out.size(), format.c_str(), &fields);
+        if (length > 0) {
+            out.resize(length);
+            return out;
+        }
+    }
+    return {};
+}
+
+std::string GameUtilities::DateTime(int64_t t) { return FormatDateTime("%Y-%m-%d %H:%M:%S", t); }
+
+int GameUtilities::timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed) {
+    int64_t dx = squaresBetween(a.x, b.x);
+    int64_t dy = squaresBetween(a.y, b.y);
+    float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+    float pace = static_cast<float>(std::max(speed, 1));
+    return clampToInt(std::ceil(distance / pace * 3600.0f / 3.0f));
+}
+
+int GameUtilities::timeBetweenVillages(engine::Vec2 a, engine::Vec2 b) {
+    return timeBetweenVillagesWithSpeed(a, b, kDefaultSpeed);
+}

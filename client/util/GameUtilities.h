@@ -1,0 +1,59 @@
+#pragma once
+// Small shared helpers of the whole client: integers as text, the server's
+// date-time text, countdown texts against the server's clock, and travel
+// times between map squares.
+//
+// Every countdown in the game is an end time on the server's clock minus the
+// server's now, so all of them go through TimeIntervalSinceDate and
+// FormatTimeInterval. Times are 64-bit seconds since the epoch on the
+// device's clock; the server's now is the device's now plus the offset the
+// game manager holds.
+//
+// The widget factories the screens share (buttons, inputs, labels, tables)
+// belong to this class as well and live in their own source files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "store/Village.h"
+
+// Decimal text: "0", a leading "-" for negatives, no leading zeros.
+std::string int2str(int64_t n);
+// An optional leading "-", then the decimal digits that follow; reading stops
+// at the first other character. No digits, a leading "+" or space, or a value
+// beyond 32 bits gives 0.
+int str2int(const std::string& text);
+bool in_array(int value, const std::vector<int>& list);
+// The travel time between two of the player's villages as a countdown text.
+std::string timeBetween(const Village& first, const Village& second);
+
+class GameUtilities {
+  public:
+    // The speed of timeBetweenVillages, in squares per hour.
+    static constexpr int kDefaultSpeed = 15;
+
+    // "%d:%02d:%02d" of hours (not wrapped at 24), minutes and seconds. A
+    // negative interval (a countdown already past) is written as a "-" and
+    // the text of its size.
+    static std::string FormatTimeInterval(int64_t seconds);
+    // b - a.
+    static int64_t TimeIntervalBetweenDates(int64_t a, int64_t b);
+    // The seconds from the server's now until t; negative once t is past.
+    static int64_t TimeIntervalSinceDate(int64_t t);
+
+    // The server's 19-character date-time text "YYYY-MM-DD hh:mm:ss", read as
+    // wall-clock time in the device's zone; -1 for a shorter text.
+    static int64_t DateTimeFromText(const std::string& text);
+    // t in local time through strftime with the format; the whole text,
+    // however long.
+    static std::string FormatDateTime(const std::string& format, int64_t t);
+    // t as a server date-time text.
+    static std::string DateTime(int64_t t);
+
+    // Seconds to travel from a to b at `speed` squares per hour, divided by 3
+    // as the game's pace. A speed below 1 travels at 1.
+    static int timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed);
+    static int timeBetweenVillages(engine::Vec2 a, engine::Vec2 b);
+};

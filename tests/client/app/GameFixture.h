@@ -1,0 +1,92 @@
+#pragma once
+// A clean game for the client core tests: an empty settings store in memory,
+// a store file in a fresh folder, a new game manager, a director with no
+// scene or listener, the device clock unshifted, and a network replaced by a
+// recorder. The test sees every URL sent and every custom event raised, and
+// delivers answers itself.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Settings.h"
+#include "net/GameEvents.h"
+#include "net/Http.h"
+#include "store/Database.h"
+#include "support/TempDir.h"
+#include "util/Json.h"
+
+namespace testing_support {
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Director::instance().reset();
+        engine::Settings::instance().clearForTests();
+        engine::Clock::setShift(0);
+        engine::FileUtils::instance().setDataDir(folder.path());
+        engine::FileUtils::instance().setSearchPaths({ARDENMARK_BUILD_ASSETS});
+        Database::getInstance()->close();
+        GameManager::resetForTests();
+        Http::setBaseUrl("https://game.test");
+        Http::getInstance()->setTransport([this](const std::string& url, Http::BodyCallback done) {
+            sent.push_back(url);
+            pending.push_back(std::move(done));
+        });
+        for (const char* name :
+             {events::kDataUpdated, events::kUpdateFailed, events::kRegistered, events::kForumLoaded}) {
+            engine::Director::instance().eventDispatcher().addCustomListener(
+                name, [this, name](engine::CustomEvent&) { raised.push_back(name); });
+        }
+    }
+
+    void TearDown() override {
+        Http::getInstance()->setTransport({});
+        engine::Director::instance().reset();
+        GameManager::resetForTests();
+        Database::getInstance()->close();
+        engine::Settings::instance().clearForTests();
+    }
+
+    static GameManager& game() { return *GameManager::getInstance(); }
+
+    // The path of the last request, without the base URL.
+    std::string lastPath() const {
+        const std::string prefix = "https://game.test/";
+        if (sent.empty() || sent.back().rfind(prefix, 0) != 0) return "<nothing sent under the base URL>";
+        return sent.back().substr(prefix.size());
+    }
+
+    // An answer as the network would deliver it.
+    static void answer(const std::string& body) { Http::getInstance()->onHttpRequestCompleted(body); }
+
+    // Makes this device a registered player.
+    static void registerAs(int player) {
+        engine::Settings::instance().setInteger("player_id", player);
+        game().setPlayerId(player);
+    }
+
+    // Runs `compute` with the device's now and returns what it gave, retried
+    // until the clock did not tick during the call, so that a test comparing
+    // with "now" cannot straddle a second.
+    template <class Compute>
+    static auto inOneSecond(Compute compute) {
+        for (;;) {
+            int64_t before = engine::Clock::now();
+            auto result = compute(before);
+            if (engine::Clock::now() == before) return result;
+        }
+    }
+
+    TempDir folder;
+    std::vector<std::string> sent;
+    std::vector<Http::BodyCallback> pending;
+    std::vector<std::string> raised;
+};
+
+}  // namespace testing_support

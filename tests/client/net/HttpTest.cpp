@@ -1,0 +1,180 @@
+#include "net/Http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/app/GameFixture.h"
+#include "engine/HttpClient.h"
+#include "engine/MainQueue.h"
+#include "net/ServerSide.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+using testing_support::GameTest;
+using Events = std::vector<std::string>;
+
+class HttpAnswerTest : public GameTest {};
+
+// Answers that are not a game document, before and after registration
+// alike: each ends in exactly one "Update Failed" and changes nothing.
+TEST_F(HttpAnswerTest, UnusableAnswersFailOnce) {
+    const std::string bodies[] = {
+        "",
+        "<html><body><h1>502 Bad Gateway</h1></body></html>",
+        "<html><style>h1{color:red}</style><h1>Error</h1></html>",
+        "Internal Server Error",
+        "{\"player\":{\"id\":5}",  // cut off
+        "[\"\xff\xfe\"]",          // not UTF-8
+        "\"a string}\"",
+        "5]",
+        std::string(300000, '{'),
+    };
+    for (bool registered : {false, true}) {
+        if (registered) registerAs(8);
+        for (const std::string& body : bodies) {
+            raised.clear();
+            answer(body);
+            EXPECT_EQ(raised, Events{events::kUpdateFailed}) << body.substr(0, 60);
+            EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), registered ? 8 : 0);
+            EXPECT_TRUE(game().getNames().empty());
+        }
+    }
+}
+
+TEST_F(HttpAnswerTest, NamesListsAppendToTheTakenNames) {
+    answer(R"([{"name":"Ann"},{"name":"Bo"}])");
+    // Whatever trails the last bracket is not part of the document.
+    answer("[{\"name\":\"Cy\"}]\r\n0\r\n");
+    EXPECT_EQ(raised, (Events{events::kDataUpdated, events::kDataUpdated}));
+    EXPECT_EQ(game().getNames(), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
+    answer(R"([{"name":"Ann"},{"name":"Bo"}])");
+    EXPECT_EQ(game().getNames().size(), 5u);
+}
+
+// A deeply nested answer is parsed without recursion: no stack to exhaust.
+TEST_F(HttpAnswerTest, DeepNestingIsParsedWithoutRecursion) {
+    const size_t depth = 200000;
+    answer(std::string(depth, '[') + std::string(depth, ']'));
+    EXPECT_EQ(raised, Events{events::kDataUpdated});
+    EXPECT_TRUE(game().getNames().empty());
+}
+
+TEST_F(HttpAnswerTest, RegistrationAnswers) {
+    struct Case {
+        const char* body;
+        int id;  // 0: refused
+    };
+    const Case cases[] = {
+        {R"({"player":{"id":17}})", 17},
+        {R"({"player":{"id":17,"name":"Ann"}} trailing bytes)", 17},
+        {R"({"player":{"id":0}})", 0},
+        {R"({"player":{}})", 0},
+        {R"({"player":{"id":null}})", 0},
+        {R"({"player":{"id":"17"}})", 0},
+        {R"({"player":{"id":17.5}})", 0},
+        {R"({"player":{"id":4294967313}})", 0},  // 17 beyond 32 bits
+        {R"({"player":{"id":-17}})", 0},
+        {R"({"player":17})", 0},
+        {R"({"time":"2024-01-01 00:00:00","villages":[]})", 0},
+    };
+    for (const Case& c : cases) {
+        engine::Settings::instance().setInteger("player_id", 0);
+        game().setPlayerId(0);
+        raised.clear();
+        answer(c.body);
+        EXPECT_EQ(raised, Events{c.id ? events::kRegistered : events::kUpdateFailed}) << c.body;
+        EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), c.id) << c.body;
+        EXPECT_EQ(game().getPlayerId(), c.id) << c.body;
+    }
+}
+
+TEST_F(HttpAnswerTest, WithAPlayerStoredObjectsAreStateDocuments) {
+    registerAs(8);
+    answer(R"({"player":{"id":17}})");
+    EXPECT_EQ(raised, Events{events::kDataUpdated});
+    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 8);
+    EXPECT_EQ(game().getPlayerId(), 8);
+}
+
+// The whole start-up through the engine's real HTTP client and a server on
+// loopback: names, registration, then a player state.
+class LoopbackHttpTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Http::getInstance()->setTransport({});
+        engine::HttpClient::Options options;
+        options.connectTimeoutMs = 2000;
+        options.totalTimeoutMs = 5000;
+        engine::HttpClient::instance().setOptions(options);
+    }
+
+    // Drains the main queue, as the frame loop does, until `count` events
+    // have been raised.
+    bool waitForEvents(size_t count) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (raised.size() < count) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            engine::MainQueue::instance().drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+TEST_F(LoopbackHttpTest, StartUpOverRealHttp) {
+    testing_support::LoopbackServer server;
+    server.get("/game/players", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"([{"name":"Ann"}])", "application/json");
+    });
+    server.get(R"(/game/register/([^/]+)/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+        bool expected = req.target == "/game/register/Bo%20Lee/dev-1";
+        res.set_content(expected ? R"({"player":{"id":31}})" : R"({"player":{"id":0}})", "application/json");
+    });
+    server.get("/game/player/31", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"villages":[{"id":4,"name":"Oak"}],"player":{"golds":70}})", "application/json");
+    });
+    server.get("/game/world", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content(R"({"error":"down"})", "application/json");
+    });
+    ASSERT_TRUE(server.start());
+    Http::setBaseUrl(server.url(""));
+    ServerSide& link = *ServerSide::getInstance();
+
+    link.getPlayersNames();
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_TRUE(game().isNameTaken("Ann"));
+
+    link.registerPlayer("Bo Lee", "dev-1");
+    ASSERT_TRUE(waitForEvents(2));
+    EXPECT_EQ(game().getPlayerId(), 31);
+
+    link.updateGameData();
+    ASSERT_TRUE(waitForEvents(3));
+    EXPECT_EQ(game().getGolds(), 70);
+    EXPECT_EQ(game().getVillageId(), 4);
+
+    // The status is not examined: a JSON body is a state document whatever
+    // the status, here one that changes nothing.
+    link.getWorldData();
+    ASSERT_TRUE(waitForEvents(4));
+    EXPECT_EQ(raised, (Events{events::kDataUpdated, events::kRegistered, events::kDataUpdated,
+                              events::kDataUpdated}));
+    EXPECT_EQ(game().getGolds(), 70);
+}
+
+TEST_F(LoopbackHttpTest, NoServerIsAFailedUpdate) {
+    testing_support::RefusingPort refusing;
+    Http::setBaseUrl("http://127.0.0.1:" + std::to_string(refusing.port()));
+    ServerSide::getInstance()->getPlayersNames();
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(raised, Events{events::kUpdateFailed});
+}
+
+}  // namespace

@@ -23,8 +23,8 @@ void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, int f
     register_(std::move(listener));
 }
 
-std::shared_ptr<CustomListener> EventDispatcher::addCustomListener(const std::string& name,
-                                                                   std::function<void(CustomEvent&)> callback) {
+std::shared_ptr<CustomListener> EventDispatcher::addCustomListener(
+    const std::string& name, std::function<void(CustomEvent&)> callback) {
     auto listener = std::make_shared<CustomListener>(name, std::move(callback));
     addListener(listener, 1);
     return listener;
@@ -68,7 +68,8 @@ void EventDispatcher::removeListenersFor(Node* node) {
 
 void EventDispatcher::removeCustomListeners(const std::string& name) {
     auto named = [&name](const auto& l) {
-        return l->kind() == EventListener::Kind::Custom && static_cast<CustomListener&>(*l).eventName() == name;
+        return l->kind() == EventListener::Kind::Custom &&
+               static_cast<CustomListener&>(*l).eventName() == name;
     };
     for (auto& l : listeners_) {
         if (named(l)) unregister(l.get());
@@ -145,7 +146,8 @@ bool EventDispatcher::stillClaims(int id, const EventListener* listener) const {
     auto it = touches_.find(id);
     if (it == touches_.end()) return false;
     const auto& claimed = it->second.claimed;
-    return std::any_of(claimed.begin(), claimed.end(), [listener](const auto& l) { return l.get() == listener; });
+    return std::any_of(claimed.begin(), claimed.end(),
+                       [listener](const auto& l) { return l.get() == listener; });
 }
 
 template <class Fn>
@@ -169,12 +171,20 @@ void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool fini
 
 void EventDispatcher::touchMoved(Vec2 location, int id) {
     deliverToClaimed(
-        id, location, [](TouchListener& l, Touch& t, Event& e) { if (l.onMoved) l.onMoved(t, e); }, false);
+        id, location,
+        [](TouchListener& l, Touch& t, Event& e) {
+            if (l.onMoved) l.onMoved(t, e);
+        },
+        false);
 }
 
 void EventDispatcher::touchEnded(Vec2 location, int id) {
     deliverToClaimed(
-        id, location, [](TouchListener& l, Touch& t, Event& e) { if (l.onEnded) l.onEnded(t, e); }, true);
+        id, location,
+        [](TouchListener& l, Touch& t, Event& e) {
+            if (l.onEnded) l.onEnded(t, e);
+        },
+        true);
 }
 
 void EventDispatcher::touchCancelled(int id) {
@@ -182,7 +192,10 @@ void EventDispatcher::touchCancelled(int id) {
     if (it == touches_.end()) return;
     Vec2 location = it->second.touch.location;
     deliverToClaimed(
-        id, location, [](TouchListener& l, Touch& t, Event& e) { if (l.onCancelled) l.onCancelled(t, e); },
+        id, location,
+        [](TouchListener& l, Touch& t, Event& e) {
+            if (l.onCancelled) l.onCancelled(t, e);
+        },
         true);
 }
 

@@ -17,9 +17,9 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // design points
-    Vec2 previous;       // where the last move left it
-    Vec2 start;          // where it went down
+    Vec2 location;  // design points
+    Vec2 previous;  // where the last move left it
+    Vec2 start;     // where it went down
 };
 
 class Event {
@@ -36,7 +36,23 @@ struct CustomEvent : Event {
     void* userData = nullptr;
 };
 
-enum class KeyCode { Unknown, Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Tab, V, C, A };
+enum class KeyCode {
+    Unknown,
+    Back,
+    Enter,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Tab,
+    V,
+    C,
+    A
+};
 
 struct KeyEvent : Event {
     KeyCode key = KeyCode::Unknown;
@@ -106,7 +122,9 @@ class CustomListener : public EventListener {
         : EventListener(Kind::Custom), name_(std::move(name)), callback_(std::move(callback)) {}
 
     const std::string& eventName() const { return name_; }
-    void fire(CustomEvent& event) { if (callback_) callback_(event); }
+    void fire(CustomEvent& event) {
+        if (callback_) callback_(event);
+    }
 
   private:
     std::string name_;

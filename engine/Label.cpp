@@ -18,7 +18,8 @@ std::shared_ptr<Texture> renderText(TTF_Font* font, const std::string& text, int
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_LEFT);
     // A wrap length of 0 breaks lines only at line breaks.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     return Texture::fromSurface(surface);
 }
 
@@ -88,8 +89,8 @@ void Label::refresh() {
         fill_ = renderText(FontCache::instance().font(fontFile_, size), text_, wrap, align_);
         if (fill_ && outlineWidth_ > 0) {
             int outlineWrap = wrap > 0 ? wrap + 2 * outlineWidth_ : 0;
-            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), text_, outlineWrap,
-                                  align_);
+            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), text_,
+                                  outlineWrap, align_);
         }
         ++renderCount_;
     }
@@ -103,9 +104,10 @@ void Label::placeLayers() {
     } else if (fill_) {
         textW = fill_->width(), textH = fill_->height();
     }
-    Size size(dimensions_.width > 0 ? dimensions_.width : textW, dimensions_.height > 0 ? dimensions_.height : textH);
+    Size size(dimensions_.width > 0 ? dimensions_.width : textW,
+              dimensions_.height > 0 ? dimensions_.height : textH);
     setContentSize(size);
-    float x = align_ == TextAlign::Center ? (size.width - textW) / 2
+    float x = align_ == TextAlign::Center  ? (size.width - textW) / 2
               : align_ == TextAlign::Right ? size.width - textW
                                            : 0;
     float top = size.height;  // text hangs from the top of the box

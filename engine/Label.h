@@ -64,7 +64,7 @@ class Label : public Node {
     int renderCount_ = 0;
     std::shared_ptr<Texture> fill_;
     std::shared_ptr<Texture> outline_;
-    Rect fillBox_;     // where each layer lies in the label, node space
+    Rect fillBox_;  // where each layer lies in the label, node space
     Rect outlineBox_;
 };
 

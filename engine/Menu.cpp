@@ -16,7 +16,8 @@ std::unique_ptr<MenuItem> MenuItem::create(const std::string& normalFrame, const
     return create(frame(normalFrame), frame(selectedFrame), frame(disabledFrame), std::move(callback));
 }
 
-std::unique_ptr<MenuItem> MenuItem::createFromFiles(const std::string& normalFile, const std::string& selectedFile,
+std::unique_ptr<MenuItem> MenuItem::createFromFiles(const std::string& normalFile,
+                                                    const std::string& selectedFile,
                                                     const std::string& disabledFile, Callback callback) {
     auto file = [](const std::string& name) -> std::unique_ptr<Node> {
         return name.empty() ? nullptr : Sprite::create(name);

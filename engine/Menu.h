@@ -47,7 +47,8 @@ class MenuItem : public Node {
     void inspect(NodeInspection& out) const override;
 
   private:
-    void setImages(std::unique_ptr<Node> normal, std::unique_ptr<Node> selected, std::unique_ptr<Node> disabled);
+    void setImages(std::unique_ptr<Node> normal, std::unique_ptr<Node> selected,
+                   std::unique_ptr<Node> disabled);
     void showState();
 
     Node* normal_ = nullptr;

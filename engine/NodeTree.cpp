@@ -9,7 +9,8 @@ void forEachVisibleNode(Node& root, const std::function<void(Node&)>& visit) {
     if (!root.isVisible()) return;
     const auto& children = root.children();
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) forEachVisibleNode(*children[i], visit);
+    for (; i < children.size() && children[i]->localZOrder() < 0; ++i)
+        forEachVisibleNode(*children[i], visit);
     visit(root);
     for (; i < children.size(); ++i) forEachVisibleNode(*children[i], visit);
 }

@@ -20,10 +20,10 @@ namespace {
 // Each command with the kinds of its arguments: t = text, n = number,
 // lowercase = optional.
 const std::map<std::string, std::string> kSignatures = {
-    {"wait-frames", "N"},    {"wait-ms", "N"},         {"wait-text", "Tn"},   {"wait-no-text", "Tn"},
-    {"wait-event", "Tn"},    {"tap", "NN"},            {"tap-text", "T"},     {"tap-tag", "N"},
-    {"tap-frame", "T"},      {"drag", "NNNNn"},        {"type", "T"},         {"key", "W"},
-    {"expect-text", "T"},    {"expect-no-text", "T"},  {"screenshot", "W"},   {"dump", "W"},
+    {"wait-frames", "N"}, {"wait-ms", "N"},        {"wait-text", "Tn"}, {"wait-no-text", "Tn"},
+    {"wait-event", "Tn"}, {"tap", "NN"},           {"tap-text", "T"},   {"tap-tag", "N"},
+    {"tap-frame", "T"},   {"drag", "NNNNn"},       {"type", "T"},       {"key", "W"},
+    {"expect-text", "T"}, {"expect-no-text", "T"}, {"screenshot", "W"}, {"dump", "W"},
     {"quit", ""},
 };
 
@@ -64,7 +64,8 @@ bool ScriptRunner::loadText(const std::string& text) {
         }
         if (!command.name.empty()) commands_.push_back(std::move(command));
     }
-    Director::instance().eventDispatcher().setCustomEventObserver([this](const std::string& name) { ++raised_[name]; });
+    Director::instance().eventDispatcher().setCustomEventObserver(
+        [this](const std::string& name) { ++raised_[name]; });
     return true;
 }
 
@@ -97,7 +98,8 @@ bool ScriptRunner::parseLine(const std::string& text, int line, Command& out, st
     if (tokens.empty()) return true;
     out.name = tokens[0].second;
     auto signature = kSignatures.find(out.name);
-    if (tokens[0].first || signature == kSignatures.end()) return error = "unknown command " + out.name, false;
+    if (tokens[0].first || signature == kSignatures.end())
+        return error = "unknown command " + out.name, false;
     const std::string& kinds = signature->second;
     if (tokens.size() - 1 > kinds.size()) return error = "too many arguments for " + out.name, false;
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -164,7 +166,9 @@ void ScriptRunner::finish(int code) {
     Director::instance().end(code);
 }
 
-bool ScriptRunner::elapsedBeyond(double ms) const { return (Clock::monotonicSeconds() - startedAt_) * 1000 >= ms; }
+bool ScriptRunner::elapsedBeyond(double ms) const {
+    return (Clock::monotonicSeconds() - startedAt_) * 1000 >= ms;
+}
 
 bool ScriptRunner::textVisible(const std::string& text) {
     Scene* scene = Director::instance().runningScene();
@@ -212,7 +216,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
     const std::string& name = c.name;
     if (name.rfind("wait-", 0) == 0) return runWait(c);
     if (name == "drag") return runDrag(c);
-    if (name != "expect-text" && name != "expect-no-text" && name != "screenshot" && name != "dump") raised_.clear();
+    if (name != "expect-text" && name != "expect-no-text" && name != "screenshot" && name != "dump")
+        raised_.clear();
     if (name == "tap") {
         tapAt(Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])));
         return Outcome::Yield;
@@ -234,7 +239,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
     }
     if (name == "key") {
         KeyEvent key;
-        key.key = c.texts[0] == "back" ? KeyCode::Back : c.texts[0] == "enter" ? KeyCode::Enter : KeyCode::Backspace;
+        key.key = c.texts[0] == "back"    ? KeyCode::Back
+                  : c.texts[0] == "enter" ? KeyCode::Enter
+                                          : KeyCode::Backspace;
         director.eventDispatcher().keyPressed(key);
         director.eventDispatcher().keyReleased(key);
         return Outcome::Yield;
@@ -242,7 +249,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
     if (name == "expect-text" || name == "expect-no-text") {
         bool wanted = name == "expect-text";
         if (textVisible(c.texts[0]) != wanted)
-            fail(c, std::string(wanted ? "no visible label shows \"" : "a visible label shows \"") + c.texts[0] + "\"");
+            fail(c, std::string(wanted ? "no visible label shows \"" : "a visible label shows \"") +
+                        c.texts[0] + "\"");
         return Outcome::Done;
     }
     if (name == "screenshot") {
@@ -267,7 +275,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
 
 ScriptRunner::Outcome ScriptRunner::runWait(const Command& c) {
     const std::string& name = c.name;
-    if (name == "wait-frames") return dragStep_++ >= static_cast<int>(c.numbers[0]) ? Outcome::Done : Outcome::Wait;
+    if (name == "wait-frames")
+        return dragStep_++ >= static_cast<int>(c.numbers[0]) ? Outcome::Done : Outcome::Wait;
     if (name == "wait-ms") return elapsedBeyond(c.numbers[0]) ? Outcome::Done : Outcome::Wait;
     double limit = c.numbers.empty() ? kDefaultWaitMs : c.numbers[0];
     bool held = false;
@@ -280,7 +289,9 @@ ScriptRunner::Outcome ScriptRunner::runWait(const Command& c) {
     }
     if (held) return Outcome::Done;
     if (elapsedBeyond(limit)) {
-        std::string what = name == "wait-event" ? "the event \"" : name == "wait-text" ? "the text \"" : "no text \"";
+        std::string what = name == "wait-event"  ? "the event \""
+                           : name == "wait-text" ? "the text \""
+                                                 : "no text \"";
         fail(c, "timed out after " + std::to_string(static_cast<long>(limit)) + " ms waiting for " + what +
                     c.texts[0] + "\"");
         return Outcome::Done;

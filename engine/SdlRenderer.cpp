@@ -26,7 +26,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (!renderer) {
         SDL_FreeSurface(target);
-        log(LogLevel::Error, "renderer", std::string("cannot create the software renderer: ") + SDL_GetError());
+        log(LogLevel::Error, "renderer",
+            std::string("cannot create the software renderer: ") + SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, target));
@@ -138,7 +139,8 @@ void SdlRenderer::endFrame() {
     if (captureRequested_ && !target_) {
         if (frame_) SDL_FreeSurface(frame_);
         frame_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (frame_) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_->pixels, frame_->pitch);
+        if (frame_)
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_->pixels, frame_->pitch);
     }
     captureRequested_ = false;
     SDL_RenderPresent(renderer_);

@@ -52,7 +52,7 @@ class SdlRenderer : public Renderer {
     void applyClip();
 
     SDL_Renderer* renderer_;
-    SDL_Surface* target_;  // the off-screen picture; null in a window
+    SDL_Surface* target_;           // the off-screen picture; null in a window
     SDL_Surface* frame_ = nullptr;  // kept copy of a window frame
     bool captureRequested_ = false;
     Rect viewport_{0, 0, 768, 1024};

@@ -23,7 +23,9 @@ pugi::xml_node valueFor(const pugi::xml_node& dict, const char* key) {
 
 std::string textOf(const pugi::xml_node& dict, const char* key) { return valueFor(dict, key).child_value(); }
 
-bool boolOf(const pugi::xml_node& dict, const char* key) { return std::string(valueFor(dict, key).name()) == "true"; }
+bool boolOf(const pugi::xml_node& dict, const char* key) {
+    return std::string(valueFor(dict, key).name()) == "true";
+}
 
 // "{{x,y},{w,h}}", "{x,y}" and "{w,h}" all come down to a list of numbers.
 int numbersIn(const std::string& text, float* out, int max) {
@@ -64,7 +66,8 @@ std::shared_ptr<SpriteFrame> parseFrame(const std::string& name, const pugi::xml
     frame->rect = Rect(rect[0], rect[1], rect[2], rect[3]);
     frame->rotated = rotated;
     frame->offset = Vec2(offset[0], offset[1]);
-    frame->originalSize = source[0] > 0 && source[1] > 0 ? Size(source[0], source[1]) : Size(rect[2], rect[3]);
+    frame->originalSize =
+        source[0] > 0 && source[1] > 0 ? Size(source[0], source[1]) : Size(rect[2], rect[3]);
     // A frame that reaches past its texture would read outside the picture.
     float w = rotated ? rect[3] : rect[2], h = rotated ? rect[2] : rect[3];
     if (rect[0] < 0 || rect[1] < 0 || rect[0] + w > texture->width() || rect[1] + h > texture->height()) {
@@ -99,8 +102,10 @@ bool SpriteFrameCache::addFramesFromFile(const std::string& plistName, const std
             name = textOf(meta, "textureFileName");
         }
         std::string dir = plistName.substr(0, plistName.find_last_of('/') + 1);
-        if (name.empty()) name = plistName.substr(0, plistName.rfind('.')) + ".png";
-        else if (name.find('/') == std::string::npos) name = dir + name;
+        if (name.empty())
+            name = plistName.substr(0, plistName.rfind('.')) + ".png";
+        else if (name.find('/') == std::string::npos)
+            name = dir + name;
     }
     std::shared_ptr<Texture> texture = TextureCache::instance().get(name);
     if (!texture) return false;

@@ -41,22 +41,37 @@ namespace {
 KeyCode keyCodeOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_v: return KeyCode::V;
-        case SDLK_c: return KeyCode::C;
-        case SDLK_a: return KeyCode::A;
-        default: return KeyCode::Unknown;
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_v:
+            return KeyCode::V;
+        case SDLK_c:
+            return KeyCode::C;
+        case SDLK_a:
+            return KeyCode::A;
+        default:
+            return KeyCode::Unknown;
     }
 }
 
@@ -87,7 +102,8 @@ void WindowView::handleWindowEvent(const SDL_WindowEvent& window, EventDispatche
             if (mouseDown_) dispatcher.touchCancelled();
             mouseDown_ = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -95,7 +111,8 @@ bool WindowView::pollEvents(EventDispatcher& dispatcher) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
@@ -110,16 +127,23 @@ bool WindowView::pollEvents(EventDispatcher& dispatcher) {
                 dispatcher.touchEnded(renderer_->toDesign(e.button.x, e.button.y));
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: handleKey(e.key, dispatcher); break;
-            case SDL_TEXTINPUT: dispatcher.textInput(e.text.text); break;
-            case SDL_WINDOWEVENT: handleWindowEvent(e.window, dispatcher); break;
+            case SDL_KEYUP:
+                handleKey(e.key, dispatcher);
+                break;
+            case SDL_TEXTINPUT:
+                dispatcher.textInput(e.text.text);
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(e.window, dispatcher);
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (backgroundHandler_) backgroundHandler_(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 if (backgroundHandler_) backgroundHandler_(false);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;

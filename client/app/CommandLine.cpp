@@ -21,13 +21,13 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
-bool CommandLine::parse(int argc, const char* const* argv, const char* serverFromEnvironment, CommandLine& out,
-                        std::string& error) {
+bool CommandLine::parse(int argc, const char* const* argv, const char* serverFromEnvironment,
+                        CommandLine& out, std::string& error) {
     if (serverFromEnvironment) out.server = serverFromEnvironment;
     const std::map<std::string, std::string CommandLine::*> withValue = {
-        {"--server", &CommandLine::server},      {"--data-dir", &CommandLine::dataDir},
-        {"--assets", &CommandLine::assetsDir},   {"--script", &CommandLine::scriptPath},
-        {"--ca-file", &CommandLine::caFile},     {"--device-id", &CommandLine::deviceId},
+        {"--server", &CommandLine::server},    {"--data-dir", &CommandLine::dataDir},
+        {"--assets", &CommandLine::assetsDir}, {"--script", &CommandLine::scriptPath},
+        {"--ca-file", &CommandLine::caFile},   {"--device-id", &CommandLine::deviceId},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -8,7 +8,8 @@
 namespace json {
 
 bool parse(const std::string& text, rapidjson::Document& out) {
-    out.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    out.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(text.c_str(),
+                                                                                      text.size());
     return !out.HasParseError();
 }
 

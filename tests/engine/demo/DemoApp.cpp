@@ -1,5 +1,8 @@
 #include "DemoApp.h"
 
+#include "WidgetGallery.h"
+#include "engine/SpriteFrameCache.h"
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -64,6 +67,11 @@ bool DemoApp::onLaunched() {
     if (!view) return false;
     director.setView(std::move(view));
     director.view()->setDesignResolution(Size(768, 1024), FitPolicy::ExactFit);
-    director.run(createScene());
+    if (scene_ == "widgets") {
+        SpriteFrameCache::instance().addFramesFromFile("sprites.plist");
+        director.run(createWidgetGallery());
+    } else {
+        director.run(createScene());
+    }
     return true;
 }

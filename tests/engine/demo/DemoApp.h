@@ -6,6 +6,7 @@
 // code.
 
 #include <memory>
+#include <string>
 
 #include "engine/Application.h"
 
@@ -16,6 +17,11 @@ class Scene;
 class DemoApp : public engine::Application {
   public:
     bool onLaunched() override;
+    // "tap" (the default) or "widgets".
+    void setScene(std::string name) { scene_ = std::move(name); }
 
     static std::unique_ptr<engine::Scene> createScene();
+
+  private:
+    std::string scene_ = "tap";
 };

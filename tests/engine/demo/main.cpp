@@ -1,4 +1,5 @@
-// engine_demo [--headless] [--script FILE]: the engine's test scene, in a
+// engine_demo [--headless] [--script FILE] [--scene tap|widgets]: the engine's
+// test scenes, in a
 // window or headless, optionally driven by an automation script.
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "DemoApp.h"
 
 int main(int argc, char** argv) {
+    DemoApp app;
     engine::LaunchOptions launch;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -14,13 +16,14 @@ int main(int argc, char** argv) {
             launch.view.headless = true;
         } else if (arg == "--script" && i + 1 < argc) {
             launch.scriptPath = argv[++i];
+        } else if (arg == "--scene" && i + 1 < argc) {
+            app.setScene(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "engine_demo: unexpected %s\nusage: engine_demo [--headless] [--script FILE]\n",
+                         "engine_demo: unexpected %s\nusage: engine_demo [--headless] [--script FILE] [--scene tap|widgets]\n",
                          arg.c_str());
             return 2;
         }
     }
-    DemoApp app;
     return app.run(launch);
 }

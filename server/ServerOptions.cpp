@@ -21,13 +21,17 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             out.help = true;
             continue;
         }
-        if (i + 1 >= argc) return error = (arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown option " + arg), false;
+        if (i + 1 >= argc)
+            return error = (arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown option " + arg),
+                   false;
         std::string value = argv[++i];
         double number = 0;
         if (arg == "--bind") {
             out.bind = value;
         } else if (arg == "--world") {
             out.world = value;
+        } else if (arg == "--assets") {
+            out.assets = value;
         } else if (arg == "--tls-cert") {
             out.tlsCert = value;
         } else if (arg == "--tls-key") {
@@ -47,12 +51,13 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             return error = "unknown option " + arg, false;
         }
     }
-    if (out.tlsCert.empty() != out.tlsKey.empty()) return error = "--tls-cert and --tls-key go together", false;
+    if (out.tlsCert.empty() != out.tlsKey.empty())
+        return error = "--tls-cert and --tls-key go together", false;
     return true;
 }
 
 std::string ServerOptions::usage() {
-    return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE]\n"
+    return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]\n"
            "                        [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]\n";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The reference server's command line:
-//   ardenmark-server [--bind ADDR] [--port N] [--world FILE]
+//   ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]
 //                    [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]
 
 #include <string>
@@ -11,6 +11,7 @@ struct ServerOptions {
     std::string bind = "127.0.0.1";
     int port = 8080;
     std::string world = "world.db3";
+    std::string assets;  // empty: the build's asset folder, else the installed one
     std::string tlsCert;
     std::string tlsKey;
     double speed = 1;

@@ -1,20 +1,74 @@
-// The reference game server's program.
+// The reference game server's program: parses the command line, starts the
+// server and serves until SIGINT or SIGTERM.
+
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
+#include "server/GameServer.h"
+#include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+
+namespace {
+
+bool hasCatalogs(const std::string& folder) {
+    struct stat info {};
+    return !folder.empty() && stat((folder + "/buildings.json").c_str(), &info) == 0;
+}
+
+std::string defaultAssets() {
+#ifdef ARDENMARK_BUILD_ASSETS
+    if (hasCatalogs(ARDENMARK_BUILD_ASSETS)) return ARDENMARK_BUILD_ASSETS;
+#endif
+#ifdef ARDENMARK_INSTALL_ASSETS
+    return ARDENMARK_INSTALL_ASSETS;
+#else
+    return "assets";
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     server::ServerOptions options;
     std::string error;
     if (!server::ServerOptions::parse(argc, argv, options, error)) {
-        std::fprintf(stderr, "ardenmark-server: %s\n%s", error.c_str(), server::ServerOptions::usage().c_str());
+        std::fprintf(stderr, "ardenmark-server: %s\n%s", error.c_str(),
+                     server::ServerOptions::usage().c_str());
         return 2;
     }
     if (options.help) {
         std::printf("%s", server::ServerOptions::usage().c_str());
         return 0;
     }
-    std::fprintf(stderr, "ardenmark-server: the game rules are not in this build yet\n");
-    return 1;
+    // The signals are taken by this thread alone: every thread started from
+    // here on inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    server::setInfoLogging(true);
+    server::ServerConfig config;
+    config.bind = options.bind;
+    config.port = options.port;
+    config.worldFile = options.world;
+    config.assetsDir = options.assets.empty() ? defaultAssets() : options.assets;
+    config.tlsCert = options.tlsCert;
+    config.tlsKey = options.tlsKey;
+    config.speed = options.speed;
+    config.seedVillages = options.seedVillages;
+    server::GameServer game(config);
+    if (!game.start(error)) {
+        std::fprintf(stderr, "ardenmark-server: %s\n", error.c_str());
+        return 1;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server::serverLog(server::LogLevel::Info, "stopping");
+    game.stop();
+    return 0;
 }

@@ -1,0 +1,177 @@
+#include "server/ConstructionActions.h"
+
+#include "rules/Economy.h"
+#include "rules/GameRules.h"
+#include "server/Account.h"
+#include "server/Catalog.h"
+#include "server/Database.h"
+#include "server/GameTime.h"
+#include "server/VillageEconomy.h"
+#include "server/Villages.h"
+#include "server/WorldAdvance.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kRampart = 120;  // never raised on a slot
+
+Amounts priceAt(const BuildingType& type, int level) {
+    Amounts price{};
+    for (int resource = 0; resource < 4; ++resource)
+        price[resource] = rules::priceInLevel(type.cost[resource], level);
+    return price;
+}
+
+}  // namespace
+
+bool ConstructionActions::readBuilding(int building, Standing& out) const {
+    Query query = context_.db.query(
+        "SELECT b.village_id, b.type, b.side, b.level, v.player_id FROM buildings b "
+        "JOIN villages v ON v.id = b.village_id WHERE b.id = ?");
+    query.bind(1, building);
+    if (!query.step()) return false;
+    out = {query.integer(0), query.integer(1), query.integer(2), query.integer(3), query.integer(4)};
+    return out.owner == actor_;
+}
+
+bool ConstructionActions::workerFree(int village, int side) const {
+    Query query =
+        context_.db.query("SELECT COUNT(*) FROM queue WHERE village_id = ? AND kind = ? AND end > ?");
+    query.bind(1, village).bind(2, side).bind(3, context_.now);
+    int running = query.step() ? query.integer(0) : 0;
+    bool plus = Account(context_, actor_).boostActive(rules::Boost::Plus, context_.now);
+    return running < rules::workerSlots(plus);
+}
+
+bool ConstructionActions::busy(int building) const {
+    Query query = context_.db.query("SELECT 1 FROM queue WHERE building_id = ? AND kind IN (0, 1)");
+    query.bind(1, building);
+    return query.step();
+}
+
+int64_t ConstructionActions::constructionEnd(int village, int baseTime) const {
+    int overview = VillageEconomy(context_).highestLevel(village, rules::kArmyOverview);
+    return context_.now + context_.time.scaled(rules::constructionTime(baseTime, overview));
+}
+
+bool ConstructionActions::placeable(int village, int inner, int position, int type) const {
+    Query slot =
+        context_.db.query("SELECT 1 FROM buildings WHERE village_id = ? AND side = ? AND position = ?");
+    slot.bind(1, village).bind(2, inner).bind(3, position);
+    if (slot.step()) return false;
+    if (inner == 0) return true;
+    // One of each centre building; a second store or granary once the first
+    // is fully upgraded.
+    Query same = context_.db.query(
+        "SELECT COUNT(*), MAX(level) FROM buildings WHERE village_id = ? AND side = 1 AND type = ?");
+    same.bind(1, village).bind(2, type);
+    bool present = same.step() && same.integer(0) > 0;
+    bool again = (type == rules::kStoreBuilding || type == rules::kGranaryBuilding) &&
+                 same.integer(1) >= rules::kMaxBuildingLevel;
+    return !present || again;
+}
+
+bool ConstructionActions::create(int village, int inner, int position, int type) {
+    const BuildingType* entry = context_.catalog.building(type);
+    if (!entry || type == kRampart || (inner != 0 && inner != 1) || position < 1 || position > kSlots)
+        return false;
+    if (inner == 1 ? !rules::isCentreType(type) : !rules::isOuterType(type)) return false;
+    if (Villages(context_).owner(village) != actor_ || !placeable(village, inner, position, type))
+        return false;
+    VillageEconomy economy(context_);
+    std::optional<int> required;
+    if (entry->requiredType != 0) {
+        int level = economy.highestLevel(village, entry->requiredType);
+        if (level > 0) required = level;
+    }
+    if (!rules::requirementMet(entry->requiredType, entry->requiredLevel, required)) return false;
+    if (!workerFree(village, inner) || !economy.spend(village, context_.now, priceAt(*entry, 0)))
+        return false;
+    context_.db
+        .query("INSERT INTO buildings (village_id, type, side, position, level) VALUES (?, ?, ?, ?, 0)")
+        .bind(1, village)
+        .bind(2, type)
+        .bind(3, inner)
+        .bind(4, position)
+        .run();
+    context_.db
+        .query(
+            "INSERT INTO queue (village_id, kind, item, count, position, building_id, start, end) "
+            "VALUES (?, ?, ?, 0, ?, ?, ?, ?)")
+        .bind(1, village)
+        .bind(2, inner)
+        .bind(3, type)
+        .bind(4, position)
+        .bind(5, context_.db.lastInsertId())
+        .bind(6, context_.now)
+        .bind(7, constructionEnd(village, entry->time))
+        .run();
+    return true;
+}
+
+bool ConstructionActions::upgrade(int building) {
+    Standing standing;
+    if (!readBuilding(building, standing)) return false;
+    const BuildingType* entry = context_.catalog.building(standing.type);
+    if (!entry || standing.level >= rules::kMaxBuildingLevel || busy(building)) return false;
+    if (!workerFree(standing.village, standing.side)) return false;
+    if (!VillageEconomy(context_).spend(standing.village, context_.now, priceAt(*entry, standing.level)))
+        return false;
+    Query position = context_.db.query("SELECT position FROM buildings WHERE id = ?");
+    position.bind(1, building);
+    int slot = position.step() ? position.integer(0) : 0;
+    context_.db
+        .query(
+            "INSERT INTO queue (village_id, kind, item, count, position, building_id, start, end) "
+            "VALUES (?, ?, ?, 0, ?, ?, ?, ?)")
+        .bind(1, standing.village)
+        .bind(2, standing.side)
+        .bind(3, standing.type)
+        .bind(4, slot)
+        .bind(5, building)
+        .bind(6, context_.now)
+        .bind(7, constructionEnd(standing.village, rules::priceInLevel(entry->time, standing.level)))
+        .run();
+    return true;
+}
+
+bool ConstructionActions::sell(int building) {
+    Standing standing;
+    if (!readBuilding(building, standing) || standing.level < 1 || busy(building)) return false;
+    const BuildingType* entry = context_.catalog.building(standing.type);
+    if (!entry) return false;
+    Amounts refund = priceAt(*entry, standing.level - 1);
+    for (int64_t& amount : refund) amount = rules::sellRefund(static_cast<int>(amount));
+    VillageEconomy economy(context_);
+    economy.settle(standing.village, context_.now);
+    if (standing.level == 1) {
+        context_.db.query("DELETE FROM buildings WHERE id = ?").bind(1, building).run();
+    } else {
+        context_.db.query("UPDATE buildings SET level = level - 1 WHERE id = ?").bind(1, building).run();
+    }
+    economy.add(standing.village, context_.now, refund);
+    economy.refreshPopulation(standing.village);
+    return true;
+}
+
+bool ConstructionActions::speedUp(int village) {
+    if (Villages(context_).owner(village) != actor_) return false;
+    std::vector<int64_t> jobs;
+    int64_t remaining = 0;
+    Query query =
+        context_.db.query("SELECT id, end FROM queue WHERE village_id = ? AND kind IN (0, 1) AND end > ?");
+    query.bind(1, village).bind(2, context_.now);
+    while (query.step()) {
+        jobs.push_back(query.int64(0));
+        remaining += query.int64(1) - context_.now;
+    }
+    if (jobs.empty()) return false;
+    if (!Account(context_, actor_).spendGold(rules::speedUpCost(context_.time.unscaled(remaining))))
+        return false;
+    WorldAdvance advance(context_);
+    for (int64_t job : jobs) advance.completeJob(job, context_.now);
+    return true;
+}
+
+}  // namespace server

@@ -1,0 +1,439 @@
+#include "server/GameService.h"
+
+#include "server/AccountActions.h"
+#include "server/AllianceActions.h"
+#include "server/ArmyOrder.h"
+#include "server/CommunityWriter.h"
+#include "server/ConstructionActions.h"
+#include "server/Database.h"
+#include "server/ForumActions.h"
+#include "server/ForumDocument.h"
+#include "server/JsonOut.h"
+#include "server/MailActions.h"
+#include "server/MarketActions.h"
+#include "server/MilitaryActions.h"
+#include "server/StateDocument.h"
+#include "server/VillageActions.h"
+#include "server/Villages.h"
+#include "server/World.h"
+
+namespace server {
+
+namespace {
+
+int ownerOfVillage(WorldContext& context, int village) { return Villages(context).owner(village); }
+
+int ownerOfBuilding(WorldContext& context, int building) {
+    Query query = context.db.query(
+        "SELECT v.player_id FROM buildings b JOIN villages v ON v.id = b.village_id WHERE b.id = ?");
+    query.bind(1, building);
+    return query.step() ? query.integer(0) : 0;
+}
+
+int ownerOfReport(WorldContext& context, int report) {
+    Query query = context.db.query("SELECT player_id FROM reports WHERE id = ?");
+    query.bind(1, report);
+    return query.step() ? query.integer(0) : 0;
+}
+
+}  // namespace
+
+GameService::GameService(World& world) : world_(world) {
+    addStartRoutes();
+    addVillageRoutes();
+    addMilitaryRoutes();
+    addMarketRoutes();
+    addMailRoutes();
+    addAllianceRoutes();
+    addForumRoutes();
+}
+
+Answer GameService::handle(std::string_view target) { return router_.route(target); }
+
+Answer GameService::failed() { return Answer::error(500, "the world could not be read or changed"); }
+
+Answer GameService::stateOf(int player, int64_t atLeast, bool withMap) {
+    std::string body;
+    bool known = true;
+    bool ok = world_.read(
+        [&](WorldContext& context) {
+            known = Villages(context).playerExists(player);
+            if (known) body = StateDocument(context, player).write(withMap);
+        },
+        atLeast);
+    if (!ok) return failed();
+    if (!known) return Answer::error(404, "no such player");
+    return Answer::json(std::move(body));
+}
+
+Answer GameService::timeOnly(int64_t time) {
+    JsonOut out;
+    out.startObject();
+    out.timeMember("time", time);
+    out.endObject();
+    return Answer::json(out.str());
+}
+
+Answer GameService::playerAction(int player, bool withMap, const Action& action) {
+    bool known = false;
+    auto time = world_.write([&](WorldContext& context) {
+        known = Villages(context).playerExists(player);
+        if (known) World::attempt(context.db, [&] { return action(context, player); });
+    });
+    if (!time) return failed();
+    if (!known) return Answer::error(404, "no such player");
+    return stateOf(player, *time, withMap);
+}
+
+Answer GameService::objectAction(const ActorOf& actorOf, bool withMap, const Action& action) {
+    int actor = 0;
+    auto time = world_.write([&](WorldContext& context) {
+        actor = actorOf(context);
+        if (actor > 0) World::attempt(context.db, [&] { return action(context, actor); });
+    });
+    if (!time) return failed();
+    return actor > 0 ? stateOf(actor, *time, withMap) : timeOnly(*time);
+}
+
+// Marking read and deleting name only the message: its receiver is taken
+// as the one acting, and without a player named in the path the answer
+// carries a state only when that player also wrote it, since the request
+// may as well have come from its sender.
+Answer GameService::messageAction(int message, int named, bool deleting) {
+    int actor = 0;
+    bool answerable = false;
+    auto time = world_.write([&](WorldContext& context) {
+        Query query = context.db.query("SELECT sender, receiver FROM messages WHERE id = ?");
+        query.bind(1, message);
+        if (!query.step()) return;
+        int sender = query.integer(0);
+        int receiver = query.integer(1);
+        if (named != 0 && named != sender && named != receiver) return;
+        actor = named != 0 ? named : receiver;
+        answerable = named != 0 || sender == receiver;
+        MailActions mail(context, actor);
+        World::attempt(context.db, [&] {
+            return deleting ? mail.deleteMessage(message) : mail.markMessageRead(message);
+        });
+    });
+    if (!time) return failed();
+    return answerable ? stateOf(actor, *time, false) : timeOnly(*time);
+}
+
+Answer GameService::names() {
+    JsonOut out;
+    bool ok = world_.read([&](WorldContext& context) {
+        out.startArray();
+        Query query = context.db.query("SELECT name FROM players ORDER BY id");
+        while (query.step()) {
+            out.startObject();
+            out.member("name", query.text(0));
+            out.endObject();
+        }
+        out.endArray();
+    });
+    return ok ? Answer::json(out.str()) : failed();
+}
+
+Answer GameService::registration(const std::string& name, const std::string& code) {
+    int player = 0;
+    auto time = world_.write([&](WorldContext& context) {
+        World::attempt(context.db, [&] {
+            player = AccountActions(context).registerPlayer(name, code);
+            return player != 0;
+        });
+    });
+    if (!time) return failed();
+    JsonOut out;
+    out.startObject();
+    out.timeMember("time", *time);
+    out.key("player");
+    out.startObject();
+    out.member("id", player);
+    out.endObject();
+    out.endObject();
+    return Answer::json(out.str());
+}
+
+Answer GameService::worldMap() {
+    JsonOut out;
+    bool ok = world_.read([&](WorldContext& context) {
+        out.startObject();
+        out.timeMember("time", context.now);
+        CommunityWriter community(context, out);
+        community.map();
+        community.playersAndAlliances();
+        out.endObject();
+    });
+    return ok ? Answer::json(out.str()) : failed();
+}
+
+void GameService::addStartRoutes() {
+    router_.add("game/players", [this](const RouteArgs&) { return names(); });
+    router_.add("game/register/{text}/{text}",
+                [this](const RouteArgs& args) { return registration(args.text(2), args.text(3)); });
+    router_.add("game/world", [this](const RouteArgs&) { return worldMap(); });
+    router_.add("game/player/{int}",
+                [this](const RouteArgs& args) { return stateOf(args.number(2), 0, false); });
+    router_.add("player/claim/{int}/{text}/{int}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+            return AccountActions(context).claim(actor, args.text(3), args.number(4));
+        });
+    });
+}
+
+void GameService::addVillageRoutes() {
+    router_.add("building/create/{int}/{int}/{int}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [&](WorldContext& context, int actor) {
+                                return ConstructionActions(context, actor)
+                                    .create(village, args.number(3), args.number(4), args.number(5));
+                            });
+    });
+    router_.add("building/upgrade/{int}", [this](const RouteArgs& args) {
+        int building = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
+                            [=](WorldContext& context, int actor) {
+                                return ConstructionActions(context, actor).upgrade(building);
+                            });
+    });
+    router_.add("building/sell/{int}", [this](const RouteArgs& args) {
+        int building = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
+                            [=](WorldContext& context, int actor) {
+                                return ConstructionActions(context, actor).sell(building);
+                            });
+    });
+    router_.add("village/speedup/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [=](WorldContext& context, int actor) {
+                                return ConstructionActions(context, actor).speedUp(village);
+                            });
+    });
+    router_.add("village/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
+            [&](WorldContext& context, int actor) {
+                return VillageActions(context, actor).found(village, args.number(3), args.number(4));
+            });
+    });
+    router_.add("village/rename/{int}/{text}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
+                            [&](WorldContext& context, int actor) {
+                                return VillageActions(context, actor).rename(village, args.text(3));
+                            });
+    });
+}
+
+void GameService::addMilitaryRoutes() {
+    router_.add("village/research/{int}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [&](WorldContext& context, int actor) {
+                                return MilitaryActions(context, actor).research(village, args.number(3));
+                            });
+    });
+    router_.add("village/improve/{int}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [&](WorldContext& context, int actor) {
+                                return MilitaryActions(context, actor).improve(village, args.number(3));
+                            });
+    });
+    router_.add("training/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(4);
+        return objectAction(
+            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MilitaryActions(context, actor).train(args.number(2), args.number(3), village);
+            });
+    });
+    router_.add("armies/send/{int}/{int}/{int}/{text}", [this](const RouteArgs& args) {
+        auto groups = ArmyOrder::parse(args.text(5));
+        if (!groups) return Answer::error(400, "malformed unit list");
+        int village = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MilitaryActions(context, actor).send(village, args.number(3), args.number(4), *groups);
+            });
+    });
+    router_.add("armies/return/{int}/{int}/{int}/{text}/{int}", [this](const RouteArgs& args) {
+        auto groups = ArmyOrder::parse(args.text(5));
+        if (!groups) return Answer::error(400, "malformed unit list");
+        return playerAction(args.number(6), false, [&](WorldContext& context, int actor) {
+            return MilitaryActions(context, actor)
+                .recall(args.number(2), args.number(3), args.number(4), *groups);
+        });
+    });
+}
+
+void GameService::addMarketRoutes() {
+    router_.add("resources/buy/{int}/{text}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MarketActions(context, actor).buy(village, args.text(3), args.number(4));
+            });
+    });
+    router_.add("resources/exchange/{int}/{text}/{text}/{int}", [this](const RouteArgs& args) {
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [&](WorldContext& context, int actor) {
+                                return MarketActions(context, actor)
+                                    .exchange(village, args.text(3), args.text(4), args.number(5));
+                            });
+    });
+    router_.add("resources/send/{int}/{int}/{text}", [this](const RouteArgs& args) {
+        auto amounts = ArmyOrder::parseShipment(args.text(4));
+        if (!amounts) return Answer::error(400, "malformed resource amounts");
+        int village = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+                            [&](WorldContext& context, int actor) {
+                                return MarketActions(context, actor).send(village, args.number(3), *amounts);
+                            });
+    });
+    router_.add("products/item/{text}/{int}", [this](const RouteArgs& args) {
+        return playerAction(args.number(3), false, [&](WorldContext& context, int actor) {
+            return MarketActions(context, actor).buyBoost(args.text(2));
+        });
+    });
+}
+
+void GameService::addMailRoutes() {
+    router_.add("messages/read/{int}",
+                [this](const RouteArgs& args) { return messageAction(args.number(2), 0, false); });
+    router_.add("messages/read/{int}/{int}", [this](const RouteArgs& args) {
+        return messageAction(args.number(2), args.number(3), false);
+    });
+    router_.add("messages/delete/{int}",
+                [this](const RouteArgs& args) { return messageAction(args.number(2), 0, true); });
+    router_.add("messages/delete/{int}/{int}", [this](const RouteArgs& args) {
+        return messageAction(args.number(2), args.number(3), true);
+    });
+    router_.add("messages/create/{int}/{int}/{text}/{text}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+            return MailActions(context, actor).send(args.number(3), args.text(4), args.text(5));
+        });
+    });
+    router_.add("messages/alliance/{int}/{text}/{text}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+            return MailActions(context, actor).sendToAlliance(args.text(3), args.text(4));
+        });
+    });
+    router_.add("reports/read/{int}", [this](const RouteArgs& args) {
+        int report = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfReport(context, report); }, false,
+                            [=](WorldContext& context, int actor) {
+                                return MailActions(context, actor).markReportRead(report);
+                            });
+    });
+    router_.add("reports/delete/{int}", [this](const RouteArgs& args) {
+        int report = args.number(2);
+        return objectAction([=](WorldContext& context) { return ownerOfReport(context, report); }, false,
+                            [=](WorldContext& context, int actor) {
+                                return MailActions(context, actor).deleteReport(report);
+                            });
+    });
+}
+
+void GameService::addAllianceRoutes() {
+    router_.add("alliances/create/{int}/{text}/{text}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).create(args.text(3), args.text(4));
+        });
+    });
+    router_.add("alliances/update/{int}/{text}/{text}", [this](const RouteArgs& args) {
+        int alliance = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
+            [&](WorldContext& context, int actor) {
+                return AllianceActions(context, actor).update(alliance, args.text(3), args.text(4));
+            });
+    });
+    router_.add("alliances/invite/{int}/{int}", [this](const RouteArgs& args) {
+        int alliance = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
+            [&](WorldContext& context, int actor) {
+                return AllianceActions(context, actor).invite(alliance, args.number(3));
+            });
+    });
+    router_.add("alliances/accept/{int}/{int}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).accept(args.number(3));
+        });
+    });
+    router_.add("alliances/request/{int}/{int}", [this](const RouteArgs& args) {
+        return playerAction(args.number(3), false, [&](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).requestToJoin(args.number(2));
+        });
+    });
+    router_.add("alliances/kick/{int}", [this](const RouteArgs& args) {
+        int player = args.number(2);
+        return objectAction(
+            [=](WorldContext& context) { return AllianceActions::founderOfAllianceOf(context, player); },
+            false,
+            [=](WorldContext& context, int actor) { return AllianceActions(context, actor).kick(player); });
+    });
+    router_.add("alliances/leave/{int}", [this](const RouteArgs& args) {
+        return playerAction(args.number(2), false, [](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).leave();
+        });
+    });
+}
+
+Answer GameService::forumThreads(int alliance, int64_t atLeast) {
+    std::string body;
+    bool ok = world_.read([&](WorldContext& context) { body = ForumDocument::threads(context, alliance); },
+                          atLeast);
+    return ok ? Answer::json(std::move(body)) : failed();
+}
+
+Answer GameService::forumPosts(int thread, int64_t atLeast) {
+    std::string body;
+    bool ok =
+        world_.read([&](WorldContext& context) { body = ForumDocument::posts(context, thread); }, atLeast);
+    return ok ? Answer::json(std::move(body)) : failed();
+}
+
+// A new thread (thread 0) is answered with the threads of its forum, a
+// reply with the posts of its thread, whether or not the post was taken.
+Answer GameService::forumPost(const RouteArgs& args) {
+    int player = args.number(1);
+    int alliance = args.number(2);
+    int thread = args.number(3);
+    bool known = false;
+    int forum = 0;
+    auto time = world_.write([&](WorldContext& context) {
+        known = Villages(context).playerExists(player);
+        if (!known) return;
+        ForumActions forumActions(context, player);
+        World::attempt(context.db, [&] {
+            return thread == 0 ? forumActions.newThread(alliance, args.text(4), args.text(5))
+                               : forumActions.reply(thread, args.text(4), args.text(5));
+        });
+        forum = thread == 0 ? alliance : ForumActions::forumOfThread(context, thread);
+        if (!ForumActions::mayUseForum(context, player, forum)) forum = -1;
+    });
+    if (!time) return failed();
+    if (!known) return Answer::error(404, "no such player");
+    if (forum < 0) return forumThreads(0, *time);
+    return thread == 0 ? forumThreads(alliance, *time) : forumPosts(thread, *time);
+}
+
+void GameService::addForumRoutes() {
+    router_.add("forum/alliance/{int}",
+                [this](const RouteArgs& args) { return forumThreads(args.number(2), 0); });
+    router_.add("forum/thread/{int}",
+                [this](const RouteArgs& args) { return forumPosts(args.number(2), 0); });
+    router_.add("forum/{int}/{int}/{int}/{text}/{text}",
+                [this](const RouteArgs& args) { return forumPost(args); });
+}
+
+}  // namespace server

@@ -1,0 +1,59 @@
+#pragma once
+// The protocol: every request path the client sends, routed to its action
+// and answered with the document the client expects. Game actions run in
+// one write transaction and are answered with the acting player's state as
+// it stands afterwards, refused or not; the player is the one named in the
+// path, or for paths that name none, the owner of the object they name.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "server/Router.h"
+#include "server/WorldContext.h"
+
+namespace server {
+
+class World;
+
+class GameService {
+  public:
+    explicit GameService(World& world);
+
+    // The answer to a GET of `target` (the raw request target).
+    Answer handle(std::string_view target);
+
+  private:
+    using Action = std::function<bool(WorldContext&, int actor)>;
+    using ActorOf = std::function<int(WorldContext&)>;
+
+    void addStartRoutes();
+    void addVillageRoutes();
+    void addMilitaryRoutes();
+    void addMarketRoutes();
+    void addMailRoutes();
+    void addAllianceRoutes();
+    void addForumRoutes();
+
+    // An action of the player named in the path: 404 for an unknown player.
+    Answer playerAction(int player, bool withMap, const Action& action);
+    // An action whose player owns what it names; with no such owner the
+    // action is refused and the answer carries only the time.
+    Answer objectAction(const ActorOf& actorOf, bool withMap, const Action& action);
+    Answer messageAction(int message, int named, bool deleting);
+
+    Answer names();
+    Answer registration(const std::string& name, const std::string& code);
+    Answer worldMap();
+    Answer stateOf(int player, int64_t atLeast, bool withMap);
+    Answer timeOnly(int64_t time);
+    Answer forumThreads(int alliance, int64_t atLeast);
+    Answer forumPosts(int thread, int64_t atLeast);
+    Answer forumPost(const RouteArgs& args);
+    static Answer failed();
+
+    World& world_;
+    Router router_;
+};
+
+}  // namespace server

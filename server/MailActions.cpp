@@ -1,0 +1,84 @@
+#include "server/MailActions.h"
+
+#include <vector>
+
+#include "server/Database.h"
+#include "server/TextRules.h"
+#include "server/Villages.h"
+
+namespace server {
+
+bool MailActions::deliver(int to, const std::string& subject, const std::string& text) {
+    return context_.db
+        .query("INSERT INTO messages (sender, receiver, title, text, created_at) VALUES (?, ?, ?, ?, ?)")
+        .bind(1, actor_)
+        .bind(2, to)
+        .bind(3, subject)
+        .bind(4, text)
+        .bind(5, context_.now)
+        .run();
+}
+
+bool MailActions::send(int to, const std::string& subject, const std::string& text) {
+    if (!TextRules::name(subject, 0, TextRules::kTitleMax) || !TextRules::freeText(text, TextRules::kTextMax))
+        return false;
+    if (!Villages(context_).playerExists(to)) return false;
+    return deliver(to, subject, text);
+}
+
+bool MailActions::sendToAlliance(const std::string& subject, const std::string& text) {
+    if (!TextRules::name(subject, 0, TextRules::kTitleMax) || !TextRules::freeText(text, TextRules::kTextMax))
+        return false;
+    int alliance = Villages(context_).allianceOf(actor_);
+    if (alliance == 0) return false;
+    std::vector<int> members;
+    Query query = context_.db.query("SELECT id FROM players WHERE alliance_id = ? AND id <> ? ORDER BY id");
+    query.bind(1, alliance).bind(2, actor_);
+    while (query.step()) members.push_back(query.integer(0));
+    if (members.empty()) return false;
+    for (int member : members) deliver(member, subject, text);
+    return true;
+}
+
+bool MailActions::markMessageRead(int message) {
+    context_.db.query("UPDATE messages SET is_read = 1 WHERE id = ? AND receiver = ?")
+        .bind(1, message)
+        .bind(2, actor_)
+        .run();
+    return context_.db.changes() == 1;
+}
+
+bool MailActions::deleteMessage(int message) {
+    Query query = context_.db.query("SELECT sender, receiver FROM messages WHERE id = ?");
+    query.bind(1, message);
+    if (!query.step()) return false;
+    bool sender = query.integer(0) == actor_;
+    bool receiver = query.integer(1) == actor_;
+    if (!sender && !receiver) return false;
+    if (sender)
+        context_.db.query("UPDATE messages SET sender_deleted = 1 WHERE id = ?").bind(1, message).run();
+    if (receiver)
+        context_.db.query("UPDATE messages SET receiver_deleted = 1 WHERE id = ?").bind(1, message).run();
+    context_.db.query("DELETE FROM messages WHERE id = ? AND sender_deleted = 1 AND receiver_deleted = 1")
+        .bind(1, message)
+        .run();
+    return true;
+}
+
+bool MailActions::markReportRead(int report) {
+    context_.db.query("UPDATE reports SET is_read = 1 WHERE id = ? AND player_id = ?")
+        .bind(1, report)
+        .bind(2, actor_)
+        .run();
+    return context_.db.changes() == 1;
+}
+
+bool MailActions::deleteReport(int report) {
+    context_.db.query("DELETE FROM reports WHERE id = ? AND player_id = ?")
+        .bind(1, report)
+        .bind(2, actor_)
+        .run();
+    return context_.db.changes() == 1;
+}
+
+}  // namespace server

@@ -1,0 +1,39 @@
+#pragma once
+// Training, research, improvement and the sending of troops: out to
+// reinforce, raid or attack another village, and back home from where they
+// stand. Each action names the acting player and returns false when the
+// rules or the ownership of what it names refuse it.
+
+#include <vector>
+
+#include "server/ArmyOrder.h"
+#include "server/WorldContext.h"
+
+namespace server {
+
+class MilitaryActions {
+  public:
+    MilitaryActions(WorldContext& context, int actor) : context_(context), actor_(actor) {}
+
+    bool train(int unit, int count, int village);
+    bool research(int village, int unit);
+    bool improve(int village, int unit);
+    // kind 0 reinforce, 1 raid, 2 attack; only the village's own troops at
+    // home can be sent.
+    bool send(int village, int target, int kind, const std::vector<ArmyGroup>& groups);
+    // Sends troops of `home` standing in `at` back home; the actor owns
+    // either village, and `owner` must be the home village's owner.
+    bool recall(int at, int home, int owner, const std::vector<ArmyGroup>& groups);
+
+    static constexpr int kMaxBatch = 100000;
+
+  private:
+    bool ownsVillage(int village) const;
+    int researchedLevel(int village, int unit, bool& running) const;
+    bool jobRunning(int village, bool improvement) const;
+
+    WorldContext& context_;
+    int actor_;
+};
+
+}  // namespace server

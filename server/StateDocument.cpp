@@ -1,0 +1,261 @@
+#include "server/StateDocument.h"
+
+#include <cmath>
+
+#include "server/ArmyOrder.h"
+#include "server/CommunityWriter.h"
+#include "server/Database.h"
+#include "server/VillageEconomy.h"
+
+namespace server {
+
+std::string StateDocument::write(bool withMap) {
+    out_.startObject();
+    out_.timeMember("time", context_.now);
+    villages();
+    buildings();
+    queue();
+    researches();
+    armies();
+    movements();
+    messages();
+    reports();
+    requests();
+    CommunityWriter community(context_, out_);
+    community.playersAndAlliances();
+    community.winners();
+    if (withMap) community.map();
+    account();
+    out_.endObject();
+    return out_.str();
+}
+
+void StateDocument::villages() {
+    VillageEconomy economy(context_);
+    out_.key("villages");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT id, x, y, parent_id, name, population, wood, stone, iron, crop, updated_at FROM villages "
+        "WHERE player_id = ? ORDER BY id");
+    query.bind(1, player_);
+    while (query.step()) {
+        int village = query.integer(0);
+        VillageRates rates = economy.rates(village);
+        Stock stored;
+        for (int resource = 0; resource < 4; ++resource) stored.amount[resource] = query.real(6 + resource);
+        Stock stock = economy.project(stored, query.int64(10), context_.now, rates);
+        out_.startObject();
+        out_.member("id", village);
+        out_.member("player_id", player_);
+        out_.member("x", query.int64(1));
+        out_.member("y", query.int64(2));
+        out_.member("parent_id", query.int64(3));
+        const char* names[4] = {"wood", "stone", "iron", "crop"};
+        for (int resource = 0; resource < 4; ++resource) {
+            out_.member(names[resource], static_cast<int64_t>(std::floor(stock.amount[resource])));
+        }
+        out_.member("stores", rates.capacity[0]);
+        out_.member("granaries", rates.capacity[3]);
+        out_.member("name", query.text(4));
+        out_.member("population", query.int64(5));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::buildings() {
+    out_.key("buildings");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT b.id, b.type, b.side, b.level, b.position, b.village_id FROM buildings b "
+        "JOIN villages v ON v.id = b.village_id WHERE v.player_id = ? ORDER BY b.village_id, b.side, "
+        "b.position");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("id", query.int64(0));
+        out_.member("type", query.int64(1));
+        out_.member("side", query.int64(2));
+        out_.member("level", query.int64(3));
+        out_.member("position", query.int64(4));
+        out_.member("village_id", query.int64(5));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::queue() {
+    out_.key("queue");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT q.village_id, q.item, q.kind, q.count, q.position, q.start, q.end FROM queue q "
+        "JOIN villages v ON v.id = q.village_id WHERE v.player_id = ? AND q.end > ? ORDER BY q.end, q.id");
+    query.bind(1, player_).bind(2, context_.now);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("village_id", query.int64(0));
+        out_.member("item", query.int64(1));
+        out_.member("type", query.int64(2));
+        out_.member("count", query.int64(3));
+        out_.member("position", query.int64(4));
+        out_.timeMember("start", query.int64(5));
+        out_.timeMember("end", query.int64(6));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::researches() {
+    out_.key("researches");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT r.village_id, r.unit_id, r.level, r.ready, r.end FROM researches r "
+        "JOIN villages v ON v.id = r.village_id WHERE v.player_id = ? ORDER BY r.village_id, r.unit_id");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("village_id", query.int64(0));
+        out_.member("unit_id", query.int64(1));
+        out_.member("level", query.int64(2));
+        out_.member("ready", query.int64(3));
+        out_.timeMember("end", query.int64(4));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::armies() {
+    out_.key("armies");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT unit_id, count, level, home_id, village_id, player_id FROM armies WHERE count > 0 AND "
+        "(player_id = ?1 OR village_id IN (SELECT id FROM villages WHERE player_id = ?1)) "
+        "ORDER BY unit_id DESC, level, home_id, village_id");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("unit_id", query.int64(0));
+        out_.member("count", query.int64(1));
+        out_.member("level", query.int64(2));
+        out_.member("from", query.int64(3));
+        out_.member("village_id", query.int64(4));
+        out_.member("player_id", query.int64(5));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::movements() {
+    out_.key("movements");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT type, from_id, target_id, home_id, player_id, units, wood, stone, iron, crop, start, end "
+        "FROM movements WHERE end > ?2 AND (player_id = ?1 "
+        "OR from_id IN (SELECT id FROM villages WHERE player_id = ?1) "
+        "OR target_id IN (SELECT id FROM villages WHERE player_id = ?1)) ORDER BY end, id");
+    query.bind(1, player_).bind(2, context_.now);
+    while (query.step()) {
+        int type = query.integer(0);
+        bool own = query.integer(4) == player_;
+        std::string package;
+        // Another player's troops on their way are seen, their numbers not.
+        if (own) {
+            package = type == 3 ? ArmyOrder::formatShipment(
+                                      {query.int64(6), query.int64(7), query.int64(8), query.int64(9)})
+                                : query.text(5);
+        }
+        out_.startObject();
+        out_.member("type", type);
+        out_.member("from", query.int64(1));
+        out_.member("target", query.int64(2));
+        out_.member("source", query.int64(3));
+        out_.member("package", package);
+        out_.timeMember("start", query.int64(10));
+        out_.timeMember("end", query.int64(11));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::messages() {
+    out_.key("messages");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT id, is_read, sender, receiver, title, text, created_at FROM messages "
+        "WHERE (receiver = ?1 AND receiver_deleted = 0) OR (sender = ?1 AND sender_deleted = 0) ORDER BY id "
+        "DESC");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("id", query.int64(0));
+        out_.member("is_read", query.int64(1));
+        out_.member("sender", query.int64(2));
+        out_.member("receiver", query.int64(3));
+        out_.member("title", query.text(4));
+        out_.member("text", query.text(5));
+        out_.timeMember("created_at", query.int64(6));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::reports() {
+    out_.key("reports");
+    out_.startArray();
+    Query query = context_.db.query(
+        "SELECT id, is_read, title, body, created_at FROM reports WHERE player_id = ? ORDER BY id DESC");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("id", query.int64(0));
+        out_.member("is_read", query.int64(1));
+        out_.member("title", query.text(2));
+        out_.member("body", query.text(3));
+        out_.timeMember("created_at", query.int64(4));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::requests() {
+    out_.key("requests");
+    out_.startArray();
+    // Invitations to the player, and join requests to the alliance the
+    // player founded.
+    Query query = context_.db.query(
+        "SELECT r.id, r.player_id, r.alliance_id, r.invite FROM requests r WHERE (r.invite = 1 AND "
+        "r.player_id = ?1) "
+        "OR (r.invite = 0 AND r.alliance_id IN (SELECT id FROM alliances WHERE founder_id = ?1)) ORDER BY "
+        "r.id");
+    query.bind(1, player_);
+    while (query.step()) {
+        out_.startObject();
+        out_.member("id", query.int64(0));
+        out_.member("player_id", query.int64(1));
+        out_.member("alliance_id", query.int64(2));
+        out_.member("invite", query.int64(3));
+        out_.endObject();
+    }
+    out_.endArray();
+}
+
+void StateDocument::account() {
+    Query query = context_.db.query(
+        "SELECT id, name, alliance_id, golds, plus_end, shield_end, training_end, wood_end, stone_end, "
+        "iron_end, "
+        "crop_end FROM players WHERE id = ?");
+    query.bind(1, player_);
+    out_.key("player");
+    out_.startObject();
+    if (query.step()) {
+        out_.member("id", query.int64(0));
+        out_.member("name", query.text(1));
+        out_.member("alliance_id", query.int64(2));
+        out_.member("golds", query.int64(3));
+        const char* boosts[7] = {"plus", "shield", "training", "wood", "stone", "iron", "crop"};
+        for (int boost = 0; boost < 7; ++boost) out_.timeMember(boosts[boost], query.int64(4 + boost));
+    }
+    out_.endObject();
+}
+
+}  // namespace server

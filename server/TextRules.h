@@ -1,0 +1,26 @@
+#pragma once
+// What the server accepts as a name or a text. Everything is valid UTF-8
+// (the documents carry it on unchanged), names hold no control characters,
+// free texts only line breaks and tabs among them, and everything has a
+// length in bytes.
+
+#include <cstddef>
+#include <string_view>
+
+namespace server {
+
+class TextRules {
+  public:
+    static constexpr size_t kPlayerNameMin = 4;
+    static constexpr size_t kPlayerNameMax = 25;
+    static constexpr size_t kNameMax = 50;    // villages, alliances
+    static constexpr size_t kTitleMax = 200;  // message subjects, forum titles
+    static constexpr size_t kTextMax = 4000;  // message and post texts, descriptions
+    static constexpr size_t kCodeMax = 200;   // the player code given at registration
+
+    static bool validUtf8(std::string_view text);
+    static bool name(std::string_view text, size_t minBytes, size_t maxBytes);
+    static bool freeText(std::string_view text, size_t maxBytes);
+};
+
+}  // namespace server

@@ -1,0 +1,57 @@
+#include "server/VillageActions.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "rules/Economy.h"
+#include "rules/GameRules.h"
+#include "server/Armies.h"
+#include "server/Database.h"
+#include "server/TextRules.h"
+#include "server/VillageFactory.h"
+#include "server/Villages.h"
+#include "server/WorldSchema.h"
+
+namespace server {
+
+namespace {
+
+// Takes `count` settlers of the village standing at home, from any level.
+bool takeSettlers(WorldContext& context, int village, int count) {
+    std::vector<ArmyGroup> groups;
+    Query query = context.db.query(
+        "SELECT level, count FROM armies WHERE home_id = ?1 AND village_id = ?1 AND unit_id = ? ORDER BY "
+        "level");
+    query.bind(1, village).bind(2, rules::kSettlerUnit);
+    while (query.step() && count > 0) {
+        int taken = std::min(count, query.integer(1));
+        groups.push_back({rules::kSettlerUnit, taken, query.integer(0)});
+        count -= taken;
+    }
+    return count == 0 && Armies(context).takeAll(village, village, groups);
+}
+
+}  // namespace
+
+bool VillageActions::found(int village, int x, int y) {
+    Villages villages(context_);
+    std::optional<VillageRow> home = villages.find(village);
+    int radius = WorldSchema::mapRadius(context_.db);
+    if (!home || home->player != actor_ || std::abs(x) > radius || std::abs(y) > radius) return false;
+    if (!villages.squareFree(x, y)) return false;
+    const int64_t price = rules::kFoundingCost;
+    VillageEconomy economy(context_);
+    if (!economy.spend(village, context_.now, {price, price, price, price})) return false;
+    if (!takeSettlers(context_, village, rules::kSettlersToFound)) return false;
+    std::string name = villages.playerName(actor_) + "'s village";
+    return VillageFactory(context_).create(actor_, village, name, x, y, {250, 250, 250, 250}) != 0;
+}
+
+bool VillageActions::rename(int village, const std::string& name) {
+    if (!TextRules::name(name, 1, TextRules::kNameMax)) return false;
+    if (Villages(context_).owner(village) != actor_) return false;
+    context_.db.query("UPDATE villages SET name = ? WHERE id = ?").bind(1, name).bind(2, village).run();
+    return true;
+}
+
+}  // namespace server

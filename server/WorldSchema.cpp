@@ -1,0 +1,144 @@
+#include "server/WorldSchema.h"
+
+#include "server/Database.h"
+
+namespace server {
+
+namespace {
+
+const char* const kTables = R"sql(
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS players (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, code TEXT NOT NULL DEFAULT '',
+  alliance_id INTEGER NOT NULL DEFAULT 0, joined_at INTEGER NOT NULL DEFAULT 0,
+  golds INTEGER NOT NULL DEFAULT 0,
+  plus_end INTEGER NOT NULL DEFAULT 0, shield_end INTEGER NOT NULL DEFAULT 0,
+  training_end INTEGER NOT NULL DEFAULT 0, wood_end INTEGER NOT NULL DEFAULT 0,
+  stone_end INTEGER NOT NULL DEFAULT 0, iron_end INTEGER NOT NULL DEFAULT 0,
+  crop_end INTEGER NOT NULL DEFAULT 0,
+  attacking INTEGER NOT NULL DEFAULT 0, defending INTEGER NOT NULL DEFAULT 0,
+  robbing INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS players_alliance ON players(alliance_id);
+CREATE TABLE IF NOT EXISTS villages (
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, parent_id INTEGER NOT NULL DEFAULT 0,
+  name TEXT NOT NULL, x INTEGER NOT NULL, y INTEGER NOT NULL,
+  wood REAL NOT NULL DEFAULT 0, stone REAL NOT NULL DEFAULT 0, iron REAL NOT NULL DEFAULT 0,
+  crop REAL NOT NULL DEFAULT 0, updated_at INTEGER NOT NULL DEFAULT 0,
+  population INTEGER NOT NULL DEFAULT 0, UNIQUE(x, y));
+CREATE INDEX IF NOT EXISTS villages_player ON villages(player_id);
+CREATE TABLE IF NOT EXISTS buildings (
+  id INTEGER PRIMARY KEY, village_id INTEGER NOT NULL, type INTEGER NOT NULL,
+  side INTEGER NOT NULL, position INTEGER NOT NULL, level INTEGER NOT NULL,
+  UNIQUE(village_id, side, position));
+CREATE TABLE IF NOT EXISTS queue (
+  id INTEGER PRIMARY KEY, village_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+  item INTEGER NOT NULL, count INTEGER NOT NULL DEFAULT 0, position INTEGER NOT NULL DEFAULT 0,
+  building_id INTEGER NOT NULL DEFAULT 0, source INTEGER NOT NULL DEFAULT 0,
+  start INTEGER NOT NULL, end INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS queue_end ON queue(end);
+CREATE INDEX IF NOT EXISTS queue_village ON queue(village_id);
+CREATE TABLE IF NOT EXISTS researches (
+  village_id INTEGER NOT NULL, unit_id INTEGER NOT NULL, level INTEGER NOT NULL,
+  ready INTEGER NOT NULL, end INTEGER NOT NULL, PRIMARY KEY(village_id, unit_id));
+CREATE INDEX IF NOT EXISTS researches_due ON researches(ready, end);
+CREATE TABLE IF NOT EXISTS armies (
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, home_id INTEGER NOT NULL,
+  village_id INTEGER NOT NULL, unit_id INTEGER NOT NULL, level INTEGER NOT NULL,
+  count INTEGER NOT NULL, UNIQUE(home_id, village_id, unit_id, level));
+CREATE INDEX IF NOT EXISTS armies_village ON armies(village_id);
+CREATE INDEX IF NOT EXISTS armies_player ON armies(player_id);
+CREATE TABLE IF NOT EXISTS movements (
+  id INTEGER PRIMARY KEY, type INTEGER NOT NULL, from_id INTEGER NOT NULL,
+  target_id INTEGER NOT NULL, home_id INTEGER NOT NULL, player_id INTEGER NOT NULL,
+  units TEXT NOT NULL DEFAULT '', wood INTEGER NOT NULL DEFAULT 0, stone INTEGER NOT NULL DEFAULT 0,
+  iron INTEGER NOT NULL DEFAULT 0, crop INTEGER NOT NULL DEFAULT 0,
+  start INTEGER NOT NULL, end INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS movements_end ON movements(end);
+CREATE INDEX IF NOT EXISTS movements_from ON movements(from_id);
+CREATE INDEX IF NOT EXISTS movements_target ON movements(target_id);
+CREATE TABLE IF NOT EXISTS reports (
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,
+  is_read INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS reports_player ON reports(player_id);
+CREATE TABLE IF NOT EXISTS messages (
+  id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,
+  title TEXT NOT NULL, text TEXT NOT NULL, is_read INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL, sender_deleted INTEGER NOT NULL DEFAULT 0,
+  receiver_deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS messages_sender ON messages(sender);
+CREATE INDEX IF NOT EXISTS messages_receiver ON messages(receiver);
+CREATE TABLE IF NOT EXISTS alliances (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, description TEXT NOT NULL,
+  founder_id INTEGER NOT NULL, created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS requests (
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, alliance_id INTEGER NOT NULL,
+  invite INTEGER NOT NULL, created_at INTEGER NOT NULL, UNIQUE(player_id, alliance_id, invite));
+CREATE TABLE IF NOT EXISTS posts (
+  id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, alliance_id INTEGER NOT NULL,
+  player_id INTEGER NOT NULL, title TEXT NOT NULL, text TEXT NOT NULL,
+  created_at INTEGER NOT NULL, last_reply INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS posts_parent ON posts(parent_id, alliance_id);
+CREATE TRIGGER IF NOT EXISTS players_added AFTER INSERT ON players
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS players_changed
+  AFTER UPDATE OF name, alliance_id, attacking, defending, robbing, shield_end ON players
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS alliances_added AFTER INSERT ON alliances
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS alliances_changed AFTER UPDATE ON alliances
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS alliances_removed AFTER DELETE ON alliances
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS villages_added AFTER INSERT ON villages
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TRIGGER IF NOT EXISTS villages_changed AFTER UPDATE OF name, population, player_id ON villages
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+CREATE TABLE IF NOT EXISTS period_points (
+  period INTEGER NOT NULL, player_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+  points INTEGER NOT NULL, claimed INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(period, kind, player_id));
+)sql";
+
+}  // namespace
+
+bool WorldSchema::create(Database& database, int64_t now) {
+    if (!database.exec("BEGIN IMMEDIATE")) return false;
+    bool ok = database.exec(kTables);
+    ok =
+        ok &&
+        database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('created_at', ?)").bind(1, now).run();
+    ok = ok && database.exec("INSERT OR IGNORE INTO meta (key, value) VALUES ('community', 0)");
+    ok = ok && database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('map_radius', ?)")
+                   .bind(1, kDefaultMapRadius)
+                   .run();
+    ok =
+        ok && database.query("INSERT OR IGNORE INTO players (id, name, created_at) VALUES (1, 'Wildfolk', ?)")
+                  .bind(1, now)
+                  .run();
+    if (!ok) {
+        database.exec("ROLLBACK");
+        return false;
+    }
+    return database.exec("COMMIT");
+}
+
+int WorldSchema::mapRadius(Database& database) {
+    Query query = database.query("SELECT value FROM meta WHERE key = 'map_radius'");
+    return query.step() ? query.integer(0) : kDefaultMapRadius;
+}
+
+void WorldSchema::setMapRadius(Database& database, int radius) {
+    database.query("UPDATE meta SET value = ? WHERE key = 'map_radius'").bind(1, radius).run();
+}
+
+int64_t WorldSchema::communityGeneration(Database& database) {
+    Query query = database.query("SELECT value FROM meta WHERE key = 'community'");
+    return query.step() ? query.int64(0) : -1;
+}
+
+int64_t WorldSchema::createdAt(Database& database) {
+    Query query = database.query("SELECT value FROM meta WHERE key = 'created_at'");
+    return query.step() ? query.int64(0) : 0;
+}
+
+}  // namespace server

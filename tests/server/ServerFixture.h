@@ -1,0 +1,174 @@
+#pragma once
+// A real game server on loopback for the server's tests: small catalogs of
+// the tests' own in a temporary folder, a world file beside them, a clock
+// the test moves by hand, and an HTTP client that speaks to the server the
+// way the game client does.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "server/GameServer.h"
+#include "support/TempDir.h"
+
+namespace server_tests {
+
+// Numbers in buildings.json are texts, as in the game's own catalog.
+inline const char* const kBuildings = R"([
+  {"ident": "101", "name": "Hall", "description": "a^s hall",
+   "cost": {"wood": "100", "stone": "100", "iron": "100", "crop": "100", "time": "900", "popelation": "2"}},
+  {"ident": "102", "name": "Store", "description": "",
+   "cost": {"wood": "100", "stone": "100", "iron": "100", "crop": "100", "time": "900", "popelation": "1"},
+   "requires": {"building": 101, "level": 1}},
+  {"ident": "103", "name": "Granary", "description": "",
+   "cost": {"wood": "100", "stone": "100", "iron": "100", "crop": "100", "time": "900", "popelation": "1"},
+   "requires": {"building": 101, "level": 1}},
+  {"ident": "104", "name": "Overview", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 101, "level": 1}},
+  {"ident": "105", "name": "Drill", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 101, "level": 1}},
+  {"ident": "106", "name": "Academy", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 105, "level": 1}},
+  {"ident": "107", "name": "Smithy", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 106, "level": 1}},
+  {"ident": "110", "name": "Market", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 101, "level": 1}},
+  {"ident": "117", "name": "Embassy", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"}},
+  {"ident": "121", "name": "Wagons", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"},
+   "requires": {"building": 110, "level": 1}},
+  {"ident": "201", "name": "Wood", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"}},
+  {"ident": "202", "name": "Stone", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"}},
+  {"ident": "203", "name": "Iron", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "1"}},
+  {"ident": "204", "name": "Crop", "description": "",
+   "cost": {"wood": "10", "stone": "10", "iron": "10", "crop": "10", "time": "300", "popelation": "0"}}
+])";
+
+inline const char* const kUnits = R"([
+  {"ident": 301, "name": "Pike", "wood": 10, "stone": 10, "iron": 10, "crop": 1, "time": 300, "population": 1,
+   "attack": 40, "daTroop": 30, "daCavalry": 20, "daArcher": 10, "speed": 6, "booty": 50,
+   "from": 105, "requires": 0, "level": 0},
+  {"ident": 302, "name": "Guard", "wood": 10, "stone": 10, "iron": 10, "crop": 1, "time": 300, "population": 2,
+   "attack": 10, "daTroop": 50, "daCavalry": 40, "daArcher": 30, "speed": 5, "booty": 20,
+   "from": 105, "requires": 106, "level": 1},
+  {"ident": 311, "name": "Settler", "wood": 10, "stone": 10, "iron": 10, "crop": 1, "time": 300, "population": 1,
+   "attack": 0, "daTroop": 10, "daCavalry": 10, "daArcher": 10, "speed": 5, "booty": 0,
+   "from": 105, "requires": 0, "level": 0}
+])";
+
+struct Reply {
+    int status = 0;
+    std::string body;
+};
+
+class ServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ofstream(folder_.file("buildings.json")) << kBuildings;
+        std::ofstream(folder_.file("units.json")) << kUnits;
+        start();
+    }
+
+    void TearDown() override { stop(); }
+
+    server::ServerConfig config() {
+        server::ServerConfig config;
+        config.worldFile = folder_.file("world.db3");
+        config.assetsDir = folder_.path();
+        config.clock = [this] { return clock_.load(); };
+        config.keepAliveTimeout = std::chrono::seconds(1);
+        return config;
+    }
+
+    void start() { start(config()); }
+
+    void start(const server::ServerConfig& config) {
+        server_ = std::make_unique<server::GameServer>(config);
+        std::string error;
+        ASSERT_TRUE(server_->start(error)) << error;
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+        client_->set_read_timeout(std::chrono::seconds(10));
+    }
+
+    void stop() {
+        client_.reset();
+        if (server_) server_->stop();
+        server_.reset();
+    }
+
+    Reply get(const std::string& path) const {
+        auto result = client_->Get(("/" + path).c_str());
+        if (!result) return {};
+        return {result->status, result->body};
+    }
+
+    rapidjson::Document json(const std::string& path) const {
+        Reply reply = get(path);
+        rapidjson::Document document;
+        document.Parse(reply.body.c_str());
+        EXPECT_EQ(reply.status, 200) << path << ": " << reply.body;
+        EXPECT_FALSE(document.HasParseError()) << path << ": " << reply.body;
+        return document;
+    }
+
+    int registerPlayer(const std::string& encodedName) const {
+        rapidjson::Document answer = json("game/register/" + encodedName + "/code");
+        return answer.HasMember("player") ? answer["player"]["id"].GetInt() : 0;
+    }
+
+    rapidjson::Document state(int player) const { return json("game/player/" + std::to_string(player)); }
+
+    // The first village of a player.
+    int villageOf(int player) const { return state(player)["villages"][0]["id"].GetInt(); }
+
+    void advance(int64_t seconds) { clock_ += seconds; }
+    int64_t now() const { return clock_.load(); }
+
+    testing_support::TempDir folder_;
+    // A fixed moment, so tests never depend on the wall clock.
+    std::atomic<int64_t> clock_{1750000000};
+    std::unique_ptr<server::GameServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+// Seconds of a 19-character date-time text, read as local time the way the
+// client reads it.
+inline int64_t timeOf(const rapidjson::Value& text) {
+    if (!text.IsString() || text.GetStringLength() < 19) return -1;
+    std::tm fields{};
+    std::string value = text.GetString();
+    fields.tm_year = std::stoi(value.substr(0, 4)) - 1900;
+    fields.tm_mon = std::stoi(value.substr(5, 2)) - 1;
+    fields.tm_mday = std::stoi(value.substr(8, 2));
+    fields.tm_hour = std::stoi(value.substr(11, 2));
+    fields.tm_min = std::stoi(value.substr(14, 2));
+    fields.tm_sec = std::stoi(value.substr(17, 2));
+    fields.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&fields));
+}
+
+// A member of an object in an array, found by another member's value.
+inline const rapidjson::Value* findIn(const rapidjson::Value& array, const char* key, int value) {
+    if (!array.IsArray()) return nullptr;
+    for (const auto& item : array.GetArray()) {
+        if (item.HasMember(key) && item[key].IsInt() && item[key].GetInt() == value) return &item;
+    }
+    return nullptr;
+}
+
+}  // namespace server_tests

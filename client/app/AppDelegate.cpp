@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/StartScene.h"
+#include "app/LoadingScene.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -13,9 +14,18 @@
 
 using namespace engine;
 
-void AppDelegate::onContextAttributes() {
-    View::setContextAttributes(ContextAttributes{8, 8, 8, 8, 24, 8});
+namespace {
+
+// The folder of an asset, "" when it is not among the assets.
+std::string folderOf(const std::string& asset) {
+    std::string path = FileUtils::instance().fullPathFor(asset);
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+}  // namespace
+
+void AppDelegate::onContextAttributes() { View::setContextAttributes(ContextAttributes{8, 8, 8, 8, 24, 8}); }
 
 bool AppDelegate::prepareFiles() {
     FileUtils& files = FileUtils::instance();
@@ -39,8 +49,7 @@ bool AppDelegate::prepareFiles() {
     return true;
 }
 
-bool AppDelegate::onLaunched() {
-    if (!prepareFiles()) return false;
+bool AppDelegate::configureView() {
     Director& director = Director::instance();
     if (!director.view()) {
         auto view = View::create("Ardenmark2");
@@ -50,7 +59,29 @@ bool AppDelegate::onLaunched() {
     director.setDisplayStats(false);
     director.setFrameInterval(1.0f / 60);
     director.view()->setDesignResolution(Size(768, 1024), FitPolicy::ExactFit);
-    director.run(StartScene::createScene());
+    return true;
+}
+
+bool AppDelegate::connectServer() {
+    std::string error;
+    if (server_.connect(options_.server, FileUtils::instance().dataDir(), folderOf("buildings.json"), error))
+        return true;
+    log(LogLevel::Error, "app", error);
+    return false;
+}
+
+void AppDelegate::openAudio() {
+    Audio& audio = Audio::instance();
+    // A headless run (tests, scripts) records the effects it asks for but
+    // makes no sound.
+    audio.setMuted(options_.headless);
+    if (!options_.headless) audio.open();
+}
+
+bool AppDelegate::onLaunched() {
+    if (!prepareFiles() || !configureView() || !connectServer()) return false;
+    openAudio();
+    Director::instance().run(LoadingScene::createScene());
     return true;
 }
 

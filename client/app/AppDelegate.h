@@ -1,9 +1,13 @@
 #pragma once
 // The game's application: it answers the engine's life-cycle calls, sets the
-// engine up for the game (view, frame interval, design resolution) and runs
-// the first scene.
+// engine up for the game (view "Ardenmark2", no statistics, 60 frames a
+// second, the 768 x 1024 design space stretched to the window), chooses the
+// game server and runs the loading scene first. Going to the background
+// stops the frame loop and coming back starts it again; nothing else is
+// paused or saved.
 
 #include "app/CommandLine.h"
+#include "app/ServerAddress.h"
 #include "engine/Application.h"
 
 class AppDelegate : public engine::Application {
@@ -15,8 +19,15 @@ class AppDelegate : public engine::Application {
     void onBackground() override;
     void onForeground() override;
 
+    const ServerAddress& server() const { return server_; }
+
   private:
     bool prepareFiles();
+    bool configureView();
+    bool connectServer();
+    void openAudio();
 
     CommandLine options_;
+    // The embedded server, when there is one, lives as long as the game.
+    ServerAddress server_;
 };

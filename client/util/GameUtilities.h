@@ -9,14 +9,19 @@
 // device's clock; the server's now is the device's now plus the offset the
 // game manager holds.
 //
-// The widget factories the screens share (buttons, inputs, labels, tables)
-// belong to this class as well and live in their own source files.
+// The widget factories the screens share (buttons, inputs, tables) belong to
+// this class as well and live in ui/GameUtilitiesUi.cpp; the label styles are
+// in ui/Labels.h.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/EditBox.h"
 #include "engine/Geometry.h"
+#include "engine/Menu.h"
+#include "engine/ScrollView.h"
 #include "store/Village.h"
 
 // Decimal text: "0", a leading "-" for negatives, no leading zeros.
@@ -56,4 +61,31 @@ class GameUtilities {
     // as the game's pace. A speed below 1 travels at 1.
     static int timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed);
     static int timeBetweenVillages(engine::Vec2 a, engine::Vec2 b);
+
+    // The widget factories (ui/GameUtilitiesUi.cpp).
+    enum class ButtonSize { Normal, Tiny };
+    // The standard picture button, centred on `position`, with its caption
+    // as a label child carrying the same tag: cream on the normal (dark)
+    // picture, dark brown on the tiny (light) one. Without a tag the button
+    // is one of a dialog's action buttons (tag 150). The caller puts the
+    // item into a menu.
+    static std::unique_ptr<engine::MenuItem> createButton(const std::string& text,
+                                                          engine::MenuItem::Callback callback,
+                                                          engine::Vec2 position,
+                                                          ButtonSize size = ButtonSize::Normal);
+    static std::unique_ptr<engine::MenuItem> createButton(const std::string& text,
+                                                          engine::MenuItem::Callback callback,
+                                                          engine::Vec2 position, ButtonSize size, int tag);
+    // The standard 460 x 48 text field, blue text, at most 25 letters unless
+    // told otherwise.
+    static std::unique_ptr<engine::EditBox> createInput(const std::string& text, engine::Vec2 position,
+                                                        engine::Vec2 anchor);
+    static std::unique_ptr<engine::EditBox> createInput(const std::string& text, engine::Vec2 position,
+                                                        engine::Vec2 anchor, int maxLength);
+    // Stacks the rows upwards from the bottom (the first node is the lowest
+    // row) into a vertical scroll view of `viewSize` at `position`, showing
+    // the top row first; a list shorter than the view sits at its top. Null
+    // rows are skipped.
+    static std::unique_ptr<engine::ScrollView> createTable(std::vector<std::unique_ptr<engine::Node>> nodes,
+                                                           engine::Size viewSize, engine::Vec2 position);
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The base of every modal window of the game: a full-screen layer that
+// draws a 520 x 600 parchment frame centred on the screen, with a title along
+// its top edge and a close button in its top right corner. It takes every
+// touch so that the screen beneath stays inert: a tap outside the frame
+// closes the dialog, one inside goes to handleTab. The back key closes the
+// topmost dialog.
+//
+// While a server request that the dialog started is under way, the dialog is
+// busy (startAction): its action buttons (tag 150) give way to "Wait a
+// Moment...". It leaves that state only by disappearing, normally with the
+// old scene when the answer makes the screen rebuild itself.
+//
+// Subclasses add their content relative to frameLeft and frameTop (or the
+// centre): pictures at z-order 1, ordinary content 2, texts and menus 11. A
+// subclass's createDialog(...) stores its arguments, runs its init (which
+// calls initWithTitle first) and returns null when that fails.
+
+#include <memory>
+#include <string>
+
+#include "engine/EventListener.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+
+class DialogLayer : public engine::Layer {
+  public:
+    static constexpr float kFrameWidth = 520;
+    static constexpr float kFrameHeight = 600;
+
+    // The first call of every subclass's init; false only when the layer
+    // itself cannot be set up.
+    virtual bool initWithTitle(const std::string& title);
+
+    // Removes the dialog from its parent (it lives on until the end of the
+    // frame, so a button of the dialog may call this).
+    void closeDialog(engine::Node* sender);
+    // Enters the busy state: plays "click.mp3", removes every child tagged
+    // 150 and shows "Wait a Moment..." (itself tagged 150, so that a second
+    // call leaves one label).
+    void startAction();
+
+    // Input handlers, registered by initWithTitle.
+    virtual bool onTouchBegan(engine::Touch& touch, engine::Event& event);
+    virtual void onKeyReleased(engine::KeyEvent& event);
+    // A touch inside the frame (its border included) that nothing inside
+    // took first.
+    virtual void handleTab(engine::Touch& touch, engine::Event& event);
+
+    // Whether the point, in design space, lies within the frame or on its
+    // border.
+    bool isInsideFrame(engine::Vec2 point) const;
+
+    // The close button every dialog frame carries: "close_btn.png" with its
+    // top right corner near the frame's, alone in a menu at z-order 12.
+    static void addCloseButton(engine::Node& dialog, float frameLeft, float frameTop,
+                               engine::MenuItem::Callback close);
+
+  protected:
+    engine::Size visibleSize;
+    engine::Vec2 visibleOrigin;
+    float frameLeft = 0;
+    float frameTop = 0;
+    float centerX = 0;
+    float centerY = 0;
+    std::shared_ptr<engine::TouchListener> touchListener;
+
+  private:
+    void addListeners();
+};

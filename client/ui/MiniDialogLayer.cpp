@@ -1,0 +1,64 @@
+#include "ui/MiniDialogLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "net/ServerSide.h"
+#include "ui/DialogLayer.h"
+#include "ui/Look.h"
+#include "util/GameUtilities.h"
+
+using engine::Vec2;
+
+std::unique_ptr<MiniDialogLayer> MiniDialogLayer::createDialog(const std::string& title,
+                                                               const std::string& text) {
+    auto box = std::make_unique<MiniDialogLayer>();
+    if (!box->initWithTitle(title, text)) return nullptr;
+    return box;
+}
+
+bool MiniDialogLayer::initWithTitle(const std::string& title, const std::string& text) {
+    visibleSize = engine::Director::instance().visibleSize();
+    centerX = visibleSize.width / 2;
+    centerY = visibleSize.height / 2;
+    auto frame = engine::Sprite::create("minidialog.png");
+    frame->setPosition(centerX, centerY);
+    addChild(std::move(frame), ui::kFrameZ);
+    frameLeft = centerX - kFrameWidth / 2;
+    frameTop = centerY + kFrameHeight / 2;
+
+    auto heading = engine::Label::create(title, ui::kTitleFont, 38);
+    heading->setTextColor(ui::kCream);
+    heading->setAnchor(Vec2(0.5f, 0));
+    heading->setPosition(visibleSize.width / 2, frameTop - heading->contentSize().height);
+    addChild(std::move(heading), ui::kTextZ);
+
+    auto body =
+        engine::Label::create(text, ui::kTitleFont, 26, engine::Size(460, 0), engine::TextAlign::Center);
+    body->setTextColor(ui::kDarkBrown);
+    body->setAnchor(Vec2(0.5f, 0.5f));
+    body->setPosition(centerX, centerY);
+    addChild(std::move(body), ui::kTextZ);
+
+    if (title == kConnectionErrorTitle) {
+        auto reload = GameUtilities::createButton(
+            "Reload", [this](engine::Node* sender) { reloadGame(sender); }, Vec2(centerX, centerY - 100));
+        auto menu = engine::Menu::create(std::move(reload));
+        menu->setPosition(0, 0);
+        addChild(std::move(menu));
+    }
+    DialogLayer::addCloseButton(*this, frameLeft, frameTop,
+                                [this](engine::Node* sender) { closeDialog(sender); });
+    return true;
+}
+
+void MiniDialogLayer::closeDialog(engine::Node* sender) {
+    (void)sender;
+    if (isRunning() && parent()) removeFromParent();
+}
+
+void MiniDialogLayer::reloadGame(engine::Node* sender) {
+    ServerSide::getInstance()->updateGameData();
+    closeDialog(sender);
+}

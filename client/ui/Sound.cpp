@@ -1,0 +1,14 @@
+#include "ui/Sound.h"
+
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+void playEffect(const std::string& name) {
+    std::string path = engine::FileUtils::instance().fullPathFor(name);
+    if (path.empty()) {
+        engine::logOnce(engine::LogLevel::Warning, "sound", "no sound " + name + " among the assets");
+        return;
+    }
+    engine::Audio::instance().play(path, false, 1, 0, 1);
+}

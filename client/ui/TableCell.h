@@ -1,0 +1,108 @@
+#pragma once
+// The builder of one list row, so that every list of the game has one look:
+// rows of fixed sizes on alternating light and dark backgrounds, dark-brown
+// text on the light ones and cream text on the dark ones. A screen makes a
+// cell, sets the parts it needs (each one left empty draws nothing), and
+// adds the node that render() returns; the cell itself is never shown.
+//
+// Parts and where they go (h is the row's height, w its width):
+//   icon            left, centred in an h x h square; the texts move right by h
+//   title / detail  top left / bottom left (detail small)
+//   content         middle left; content2..content5 are columns at x = 300,
+//                   400, 500 and 600
+//   title2/detail2  top right / bottom right (detail2 small)
+//   info            middle right, optionally tagged for later updates
+//   mark            a picture at the right end, in an h x h square
+//   disclosure      a button at the right end ("btn.png"), tagged so that its
+//                   callback knows the row; it shares its place with the mark
+//
+// Row sizes and backgrounds (odd style light, even style dark): 518 x 30
+// none, 518 x 62 "sback", 518 x 94 "back", 768 x 64 "wback", 768 x 94
+// "wback..b". Other sizes get no background.
+
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Menu.h"
+#include "engine/Node.h"
+
+class TableCell {
+  public:
+    TableCell(engine::Size size, int style) : style_(style), size_(size) {}
+    static std::unique_ptr<TableCell> create(engine::Size size, int style) {
+        return std::make_unique<TableCell>(size, style);
+    }
+
+    void setTitle(std::string text) { title_ = std::move(text); }
+    void setDetail(std::string text) { detail_ = std::move(text); }
+    // A detail in its own colour instead of the style's (both details).
+    void setDetail(std::string text, engine::Color color) {
+        detail_ = std::move(text);
+        detailColor_ = color;
+    }
+    void setTitle2(std::string text) { title2_ = std::move(text); }
+    void setDetail2(std::string text) { detail2_ = std::move(text); }
+    void setContent(std::string text) { content_ = std::move(text); }
+    void setContent2(std::string text) { content2_ = std::move(text); }
+    void setContent3(std::string text) { content3_ = std::move(text); }
+    void setContent4(std::string text) { content4_ = std::move(text); }
+    void setContent5(std::string text) { content5_ = std::move(text); }
+    // Sprite-frame names.
+    void setIcon(std::string frame) { icon_ = std::move(frame); }
+    void setMark(std::string frame) { mark_ = std::move(frame); }
+    // Without a tag the info label is untagged, whatever an earlier call set.
+    void setInfo(std::string text) { setInfo(std::move(text), 0); }
+    void setInfo(std::string text, int tag) {
+        info_ = std::move(text);
+        infoTag_ = tag;
+    }
+    void setDisclosureCallback(engine::MenuItem::Callback callback, int tag) {
+        disclosureCallback_ = std::move(callback);
+        buttonTag_ = tag;
+    }
+
+    // A new node of the row's size holding the row.
+    std::unique_ptr<engine::Node> render() const;
+
+    // A short row (518 x 62) that is a button: odd styles show the dark
+    // picture with a dark caption and press to the light one, even styles
+    // the other way round.
+    static std::unique_ptr<engine::MenuItem> buttonCell(const std::string& text,
+                                                        engine::MenuItem::Callback callback,
+                                                        engine::Vec2 position, int style);
+
+    // The background frame for a row of that size and style; "" for none.
+    static std::string backgroundFrame(engine::Size size, int style);
+    static bool isOdd(int style) { return style % 2 != 0; }
+    // Dark brown on the light (odd) rows, cream on the dark ones.
+    static engine::Color styleColor(int style);
+
+  private:
+    // The room the left and right ends take before the texts start.
+    float addIcon(engine::Node& row) const;
+    float addRightEnd(engine::Node& row) const;
+    void addLeftTexts(engine::Node& row, float textX) const;
+    void addRightTexts(engine::Node& row, float rightX) const;
+    void addBackground(engine::Node& row) const;
+    engine::Color detailColor() const;
+
+    int style_;
+    int infoTag_ = 0;
+    int buttonTag_ = 0;
+    engine::Size size_;
+    engine::MenuItem::Callback disclosureCallback_;
+    engine::Color detailColor_{0, 0, 0, 0};
+    std::string icon_;
+    std::string title_;
+    std::string detail_;
+    std::string title2_;
+    std::string detail2_;
+    std::string content_;
+    std::string info_;
+    std::string mark_;
+    std::string content2_;
+    std::string content3_;
+    std::string content4_;
+    std::string content5_;
+};

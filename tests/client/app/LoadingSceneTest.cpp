@@ -1,0 +1,227 @@
+#include "app/LoadingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/app/GameFixture.h"
+#include "engine/EditBox.h"
+#include "engine/MainQueue.h"
+#include "engine/PushClient.h"
+#include "engine/SpriteFrameCache.h"
+#include "net/GameEvents.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+using testing_support::GameTest;
+
+class LoadingSceneTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        GameManager::setSceneFactory(GameManager::kOuterVillage, [this] {
+            ++villagesMade;
+            return engine::Scene::create();
+        });
+    }
+    void TearDown() override {
+        GameManager::setSceneFactory(GameManager::kOuterVillage, {});
+        GameTest::TearDown();
+    }
+
+    // The loading scene running, with the push ids delivered.
+    LoadingScene& launch() {
+        engine::Director& director = engine::Director::instance();
+        director.run(LoadingScene::createScene());
+        director.applySceneChanges();
+        engine::MainQueue::instance().drain();
+        auto& children = director.runningScene()->children();
+        EXPECT_EQ(children.size(), 1u);
+        auto* layer = children.empty() ? nullptr : dynamic_cast<LoadingScene*>(children.front().get());
+        EXPECT_NE(layer, nullptr);
+        return *layer;
+    }
+
+    static engine::Node* part(LoadingScene& scene, const char* name) { return scene.findChildByName(name); }
+    static bool shown(LoadingScene& scene, const char* name) {
+        engine::Node* node = part(scene, name);
+        return node && node->isVisibleOnScreen();
+    }
+    // Which parts the player sees, in a fixed order: loading caption, error
+    // text, retry button, name prompt, name input, "OK".
+    static std::string visibleParts(LoadingScene& scene) {
+        std::string seen;
+        for (const char* name :
+             {LoadingScene::kLoadingTextName, LoadingScene::kErrorLabelName, LoadingScene::kRetryMenuName,
+              LoadingScene::kNameLabelName, LoadingScene::kNameInputName, LoadingScene::kSubmitMenuName}) {
+            seen += shown(scene, name) ? '1' : '0';
+        }
+        return seen;
+    }
+    static constexpr const char* kLoadingState = "100000";
+    static constexpr const char* kFailedState = "011000";
+    static constexpr const char* kNameEntryState = "000111";
+
+    static std::string prompt(LoadingScene& scene) {
+        auto* label = dynamic_cast<engine::Label*>(part(scene, LoadingScene::kNameLabelName));
+        return label ? label->text() : "<no prompt>";
+    }
+    static engine::EditBox& input(LoadingScene& scene) {
+        return *dynamic_cast<engine::EditBox*>(part(scene, LoadingScene::kNameInputName));
+    }
+    // Taps the button of a menu part through the dispatcher.
+    static void press(LoadingScene& scene, const char* menuName) {
+        engine::Node* menu = part(scene, menuName);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->childCount(), 1u);
+        engine::Rect box = menu->children().front()->worldBoundingBox();
+        engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+        dispatcher.touchBegan(engine::Vec2(box.midX(), box.midY()));
+        dispatcher.touchEnded(engine::Vec2(box.midX(), box.midY()));
+    }
+    void submit(LoadingScene& scene, const std::string& name) {
+        input(scene).setText(name);
+        press(scene, LoadingScene::kSubmitMenuName);
+    }
+    // Delivers the answer to the request sent `index`-th.
+    void deliver(size_t index, const std::string& body) {
+        ASSERT_LT(index, pending.size());
+        pending[index](body);
+    }
+    static std::string code() { return engine::PushClient::instance().userId(); }
+
+    int villagesMade = 0;
+};
+
+TEST_F(LoadingSceneTest, AStoredPlayerSkipsTheFormAndOpensTheVillage) {
+    registerAs(27);
+    LoadingScene& scene = launch();
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"https://game.test/game/world", "https://game.test/game/player/27"}));
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+    EXPECT_EQ(part(scene, LoadingScene::kNameInputName), nullptr);
+    EXPECT_TRUE(engine::SpriteFrameCache::instance().hasFrame("loadingtext.png"));
+
+    deliver(0, "{}");
+    EXPECT_EQ(villagesMade, 1);
+    deliver(1, "{}");
+    EXPECT_EQ(villagesMade, 1);  // the second answer is the village's to hear
+    engine::Director& director = engine::Director::instance();
+    director.applySceneChanges();
+    EXPECT_EQ(director.sceneCount(), 2u);  // pushed over the loading scene
+    EXPECT_EQ(game().getCurrentScene(), GameManager::kOuterVillage);
+}
+
+TEST_F(LoadingSceneTest, TheFormShowsOnceTheNamesHaveCome) {
+    LoadingScene& scene = launch();
+    EXPECT_EQ(sent, std::vector<std::string>{"https://game.test/game/players"});
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+    EXPECT_EQ(game().getPlayerCode(), code());
+    EXPECT_FALSE(code().empty());
+
+    deliver(0, R"([{"name":"Ann"}])");
+    EXPECT_EQ(visibleParts(scene), kNameEntryState);
+    EXPECT_EQ(prompt(scene), "Enter a name:");
+    EXPECT_TRUE(input(scene).isEditing());
+    EXPECT_EQ(input(scene).maxLength(), 25);
+    EXPECT_EQ(villagesMade, 0);
+}
+
+TEST_F(LoadingSceneTest, NamesAreCheckedLocallyBeforeRegistering) {
+    LoadingScene& scene = launch();
+    deliver(0, R"([{"name":"Bobby"},{"name":"Ann Lee"}])");
+    struct Case {
+        const char* name;
+        const char* answer;
+    };
+    const Case refused[] = {
+        {"", "The name is too short"},    {"ab", "The name is too short"},
+        {"abc", "The name is too short"}, {"\xc3\xa9t", "The name is too short"},  // 3 bytes, 2 letters
+        {"Bobby", "The name is taken"},   {"Ann Lee", "The name is taken"},
+    };
+    for (const Case& c : refused) {
+        submit(scene, c.name);
+        EXPECT_EQ(prompt(scene), c.answer) << c.name;
+        EXPECT_EQ(visibleParts(scene), kNameEntryState) << c.name;
+    }
+    EXPECT_EQ(sent.size(), 1u);
+
+    // Edited after "taken", the name is checked again against the same list;
+    // a name that differs only in case is not taken.
+    submit(scene, "ann lee");
+    EXPECT_EQ(lastPath(), "game/register/ann%20lee/" + code());
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+    EXPECT_TRUE(game().getNames().empty());
+    EXPECT_FALSE(input(scene).isEditing());
+}
+
+TEST_F(LoadingSceneTest, FourBytesAreEnough) {
+    LoadingScene& scene = launch();
+    deliver(0, "[]");
+    submit(scene, "Dave");
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(lastPath(), "game/register/Dave/" + code());
+}
+
+TEST_F(LoadingSceneTest, AFailedNamesDownloadIsTriedAgain) {
+    LoadingScene& scene = launch();
+    deliver(0, "");
+    EXPECT_EQ(visibleParts(scene), kFailedState);
+    auto* error = dynamic_cast<engine::Label*>(part(scene, LoadingScene::kErrorLabelName));
+    EXPECT_EQ(
+        error->text(),
+        "Opps!! It seems there is an error accured while loading \nthe game...Check the internet connection "
+        "or try agian.");
+
+    press(scene, LoadingScene::kRetryMenuName);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(lastPath(), "game/players");
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+
+    deliver(1, R"([{"name":"Ann"}])");
+    EXPECT_EQ(visibleParts(scene), kNameEntryState);
+}
+
+TEST_F(LoadingSceneTest, AFailedRegistrationResendsTheSameNameWithoutTheForm) {
+    LoadingScene& scene = launch();
+    deliver(0, R"([{"name":"Ann"}])");
+    submit(scene, "Carolus");
+    const std::string registration = "game/register/Carolus/" + code();
+    EXPECT_EQ(lastPath(), registration);
+
+    deliver(1, R"({"player":{"id":0}})");
+    EXPECT_EQ(raised, (Events{events::kDataUpdated, events::kUpdateFailed}));
+    EXPECT_EQ(visibleParts(scene), kFailedState);
+
+    press(scene, LoadingScene::kRetryMenuName);
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(lastPath(), registration);
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+
+    // A names list that comes late does not bring the form back.
+    answer(R"([{"name":"Ann"}])");
+    EXPECT_EQ(visibleParts(scene), kLoadingState);
+
+    deliver(2, R"({"player":{"id":61}})");
+    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3], "https://game.test/game/world");
+    EXPECT_EQ(sent[4], "https://game.test/game/player/61");
+    deliver(3, "{}");
+    EXPECT_EQ(villagesMade, 1);
+}
+
+TEST_F(LoadingSceneTest, AFailedDownloadOfTheGameIsTriedAgain) {
+    registerAs(9);
+    LoadingScene& scene = launch();
+    deliver(0, "");
+    EXPECT_EQ(visibleParts(scene), kFailedState);
+    press(scene, LoadingScene::kRetryMenuName);
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2], "https://game.test/game/world");
+    EXPECT_EQ(sent[3], "https://game.test/game/player/9");
+    EXPECT_EQ(villagesMade, 0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/LoadingScene.h"
+#include "scenes/SceneRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -81,6 +82,7 @@ void AppDelegate::openAudio() {
 bool AppDelegate::onLaunched() {
     if (!prepareFiles() || !configureView() || !connectServer()) return false;
     openAudio();
+    registerScenes();
     Director::instance().run(LoadingScene::createScene());
     return true;
 }

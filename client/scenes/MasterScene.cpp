@@ -1,0 +1,421 @@
+#include "scenes/MasterScene.h"
+
+#include <cstdio>
+
+#include "app/GameManager.h"
+#include "dialogs/NewBuildingsDialog.h"
+#include "dialogs/UpgradeBuildingDialog.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/ProgressBar.h"
+#include "engine/Sprite.h"
+#include "net/GameEvents.h"
+#include "net/ServerSide.h"
+#include "rules/Economy.h"
+#include "rules/GameRules.h"
+#include "scenes/MenuLayer.h"
+#include "store/AllianceModel.h"
+#include "store/BuildingModel.h"
+#include "store/PlayerModel.h"
+#include "store/QueueModel.h"
+#include "store/VillageModel.h"
+#include "ui/Labels.h"
+#include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
+#include "ui/Sound.h"
+#include "util/GameUtilities.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+// Z-orders of the village layer.
+constexpr int kPictureZ = 0;
+constexpr int kBarZ = 1;
+constexpr int kContentZ = 2;
+constexpr int kIconZ = 3;
+constexpr int kSpeedUpZ = 9;
+constexpr int kErrorBoxZ = 13;
+
+constexpr float kBuildingScale = 1.333f;
+// Slot 21, the strip along the village front.
+constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
+
+// The alliance building; the other types with a flyer menu are named in
+// the shared rules.
+constexpr int kAllianceBuilding = 117;
+
+bool isTrainingBuilding(int type) { return type == 105 || type == 108 || type == 109 || type == 116; }
+
+bool hasFlyerMenu(int type) {
+    return (type >= 104 && type <= 110) || type == 116 || type == kAllianceBuilding;
+}
+
+// Empty slots read as type 0; anything outside the catalog's range counts
+// as empty too.
+bool isBuildingType(int type) { return type >= 101 && type <= 299; }
+
+}  // namespace
+
+MasterScene::~MasterScene() { stopListening(); }
+
+void MasterScene::onExit() {
+    stopListening();
+    Layer::onExit();
+}
+
+void MasterScene::stopListening() {
+    auto& dispatcher = engine::Director::instance().eventDispatcher();
+    for (auto* listener : {&updatedListener_, &failedListener_}) {
+        if (*listener) dispatcher.removeListener(*listener);
+        listener->reset();
+    }
+}
+
+std::unique_ptr<engine::Scene> MasterScene::createSceneWith(std::unique_ptr<MasterScene> layer, int sceneId) {
+    GameManager::getInstance()->setCurrentScene(sceneId);
+    if (!layer || !layer->init()) return nullptr;
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(layer), 0);
+    if (auto menu = MenuLayer::createLayer()) scene->addChild(std::move(menu), 2);
+    return scene;
+}
+
+// Without a village in the store (a first start, between the world's answer
+// and the player's) the screen shows only its picture and waits for the next
+// answer, which rebuilds it.
+bool MasterScene::init() {
+    engine::Director& director = engine::Director::instance();
+    visibleSize_ = director.visibleSize();
+    visibleOrigin_ = director.visibleOrigin();
+    auto picture = engine::Sprite::create("village.png");
+    picture->setPosition(visibleOrigin_.x + visibleSize_.width / 2,
+                         visibleOrigin_.y + visibleSize_.height / 2);
+    addChild(std::move(picture), kPictureZ);
+
+    village_ = VillageModel::getVillage(GameManager::getInstance()->getVillageId());
+    if (village_.ident != 0) {
+        showVillageName();
+        showVillageSwitch();
+        showBuildings();
+        showGameInfo();
+        queue_ = QueueModel::getQueueIn(village_.ident, side_);
+    }
+    listen();
+    scheduleUpdate();
+    return true;
+}
+
+void MasterScene::showVillageName() {
+    addChild(createLightLabel(village_.name, 38, Vec2(visibleSize_.width / 2, visibleSize_.height - 45)),
+             kContentZ);
+}
+
+void MasterScene::showVillageSwitch() {
+    if (GameManager::getInstance()->getVillagesCount() <= 1) return;
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    auto change = [this](Node* sender) { changeVillage(sender); };
+    auto back = engine::MenuItem::create("btn_back.png", "", "", change);
+    back->setPosition(180, visibleSize_.height - 45);
+    menu->addItem(std::move(back));
+    auto next = engine::MenuItem::create("btn_next.png", "", "", change);
+    next->setPosition(visibleSize_.width - 180, visibleSize_.height - 45);
+    next->setTag(kNextVillageTag);
+    menu->addItem(std::move(next));
+    addChild(std::move(menu), kContentZ);
+}
+
+void MasterScene::listen() {
+    auto touch = engine::TouchListener::create();
+    touch->swallowTouches = true;
+    touch->onBegan = [this](engine::Touch& t, engine::Event& e) { return onTouchBegan(t, e); };
+    auto& dispatcher = engine::Director::instance().eventDispatcher();
+    dispatcher.addListener(touch, this);
+    // Fixed-priority listeners, so that an answer imported before the new
+    // screen has entered (two answers drained in one frame) still rebuilds
+    // it; onExit takes them away again.
+    updatedListener_ =
+        dispatcher.addCustomListener(events::kDataUpdated, [this](engine::CustomEvent&) { reload(nullptr); });
+    failedListener_ = dispatcher.addCustomListener(
+        events::kUpdateFailed, [this](engine::CustomEvent&) { showNetworkError(nullptr); });
+}
+
+void MasterScene::showBuildings() {
+    bool occupied[kSlotCount + 1] = {};
+    for (const Build& build : BuildingModel::getBuildingsIn(village_.ident, side_)) {
+        Vec2 at = BuildingModel::getPostionFromInt(build.position);
+        char frame[32];
+        std::snprintf(frame, sizeof frame, "b%d.png", build.building);
+        auto sprite = engine::Sprite::createWithFrame(frame);
+        sprite->setPosition(at);
+        sprite->setAnchor(Vec2(0, 0));
+        sprite->setScale(kBuildingScale);
+        addChild(std::move(sprite), kContentZ, build.position);
+        auto level = createLightLabel(int2str(build.level), 22, at);
+        level->setAnchor(Vec2(0, 0));
+        addChild(std::move(level), kContentZ);
+        if (build.position >= 1 && build.position <= kSlotCount) occupied[build.position] = true;
+    }
+    for (int slot = 1; slot < kSlotCount; ++slot) {
+        if (occupied[slot]) continue;
+        Vec2 at = BuildingModel::getPostionFromInt(slot);
+        auto land = engine::Sprite::createWithFrame("land.png");
+        land->setPosition(at.x - 16, at.y + 16);
+        land->setScale(kBuildingScale);
+        land->setAnchor(Vec2(0, 0));
+        addChild(std::move(land), kContentZ);
+    }
+}
+
+void MasterScene::showGameInfo() {
+    float w = visibleSize_.width, y = visibleSize_.height - 150;
+    addResourcesData(static_cast<int>(village_.wood), village_.stores, kWoodBarTag, Vec2(w / 2 - 224, y));
+    addResourcesData(static_cast<int>(village_.stone), village_.stores, kStoneBarTag, Vec2(w / 2 - 74, y));
+    addResourcesData(static_cast<int>(village_.iron), village_.stores, kIronBarTag, Vec2(w / 2 + 74, y));
+    addResourcesData(static_cast<int>(village_.crop), village_.granaries, kCropBarTag, Vec2(w / 2 + 224, y));
+
+    // Construction on either side can be sped up, so the button shows on
+    // both sides while any job runs.
+    size_t running = QueueModel::getQueueIn(village_.ident, kFieldsSide).size() +
+                     QueueModel::getQueueIn(village_.ident, kCentreSide).size();
+    if (running > 0) {
+        auto menu = engine::Menu::create(GameUtilities::createButton(
+            "Speed up", [this](Node* sender) { speedUp(sender); },
+            Vec2(w / 2, visibleSize_.height * 0.125f)));
+        menu->setPosition(0, 0);
+        addChild(std::move(menu), kSpeedUpZ);
+    }
+
+    auto gold = engine::Sprite::createWithFrame("gold.png");
+    gold->setPosition(60, visibleSize_.height - 190);
+    addChild(std::move(gold), kContentZ);
+    addChild(createLightLabel(int2str(GameManager::getInstance()->getGolds()), 24,
+                              Vec2(90, visibleSize_.height - 195)),
+             kContentZ);
+}
+
+// A capacity of 0 (a damaged or missing value) shows an empty bar rather
+// than a division by zero.
+void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 position) {
+    auto back = engine::Sprite::createWithFrame("bar1.png");
+    back->setPosition(position);
+    addChild(std::move(back), kBarZ);
+
+    const char* icon = tag == kWoodBarTag    ? "wood.png"
+                       : tag == kStoneBarTag ? "stone.png"
+                       : tag == kIronBarTag  ? "iron.png"
+                                             : "crop.png";
+    auto sprite = engine::Sprite::createWithFrame(icon);
+    sprite->setPosition(position.x - 60, position.y);
+    addChild(std::move(sprite), kIconZ);
+
+    auto bar = engine::ProgressBar::create("bar2.png");
+    bar->setPosition(position);
+    bar->setPercent(capacity > 0 ? static_cast<float>(amount * 100.0 / capacity) : 0.0f);
+    addChild(std::move(bar), kContentZ, tag);
+
+    auto stock = createLightLabel(int2str(amount), 18, Vec2(position.x - 20, position.y), tag - 1);
+    stock->setAnchor(Vec2(0, 0));
+    addChild(std::move(stock), kContentZ);
+    auto limit = createLightLabel(int2str(capacity), 18, Vec2(position.x - 20, position.y - 31), tag + 1);
+    limit->setAnchor(Vec2(0, 0));
+    addChild(std::move(limit), kContentZ);
+}
+
+// A job that had ended before the screen was built never got a label, so
+// it asks for nothing; a job that ends while the screen shows loses its
+// label and asks once.
+void MasterScene::gameUpdate(float) {
+    for (const Queue& job : queue_) {
+        int64_t remaining = GameUtilities::TimeIntervalSinceDate(job.end);
+        if (remaining < 0) {
+            if (removeChildByTag(kCountdownTagBase + job.position))
+                ServerSide::getInstance()->updateGameData();
+            continue;
+        }
+        showCountdown(job, remaining);
+    }
+}
+
+void MasterScene::showCountdown(const Queue& job, int64_t remaining) {
+    std::string text = GameUtilities::FormatTimeInterval(remaining);
+    int tag = kCountdownTagBase + job.position;
+    if (auto* label = dynamic_cast<engine::Label*>(findChildByTag(tag))) {
+        label->setText(text);
+        return;
+    }
+    Vec2 at = BuildingModel::getPostionFromInt(job.position);
+    auto label = createLightLabel(text, 18, Vec2(at.x, at.y + 60), tag);
+    label->setAnchor(Vec2(0, 0));
+    addChild(std::move(label), kContentZ);
+}
+
+engine::Rect MasterScene::slotArea(int slot) {
+    if (slot == kSlotCount) return kFrontStrip;
+    Vec2 at = BuildingModel::getPostionFromInt(slot);
+    return engine::Rect(at.x, at.y, kSlotSize, kSlotSize);
+}
+
+// Neighbouring rows overlap by a few points; the later slot wins there, and
+// the front strip takes only what no square claims (it runs under the
+// bottom row).
+int MasterScene::slotAt(Vec2 point) {
+    int hit = 0;
+    for (int slot = 1; slot < kSlotCount; ++slot) {
+        if (slotArea(slot).contains(point)) hit = slot;
+    }
+    if (hit == 0 && slotArea(kSlotCount).contains(point)) hit = kSlotCount;
+    return hit;
+}
+
+bool MasterScene::onTouchBegan(engine::Touch& touch, engine::Event&) {
+    int slot = village_.ident != 0 ? slotAt(touch.location) : 0;
+    if (slot == 0) return true;
+    playEffect("clank.mp3");
+    selectedBuild_ = BuildingModel::getBuildingAt(village_.ident, side_, slot);
+    int type = selectedBuild_.building;
+    if (!isBuildingType(type)) {
+        if (auto dialog = NewBuildingsDialog::createDialog(slot, side_))
+            addChild(std::move(dialog), ui::kDialogZ);
+    } else if (hasFlyerMenu(type)) {
+        makeFlayerMenu(type);
+    } else {
+        upgradeBuilding(nullptr);
+    }
+    return true;
+}
+
+void MasterScene::makeFlayerMenu(int type) {
+    auto menu = engine::Menu::create();
+    for (const FlyerItem& entry : flyerItems(type)) {
+        Callback callback = entry.callback;
+        menu->addItem(engine::MenuItem::create(
+            entry.frame, entry.frame, "", [this, callback](Node* sender) { (this->*callback)(sender); }));
+    }
+    menu->alignItemsHorizontally(15);
+    menu->setPosition(visibleSize_.width / 2, visibleSize_.height * 0.21f);
+    addChild(std::move(menu), kContentZ, ui::kBuildingMenuTag);
+}
+
+// Every menu starts with the upgrade item, the alliance building's too, so
+// that every building can be upgraded.
+std::vector<MasterScene::FlyerItem> MasterScene::flyerItems(int type) const {
+    std::vector<FlyerItem> items{{"building.png", &MasterScene::upgradeBuilding}};
+    if (type == rules::kArmyOverview) {
+        items.push_back({"attack.png", &MasterScene::showArmyDialog});
+    } else if (isTrainingBuilding(type)) {
+        items.push_back({"training.png", &MasterScene::showTrainingDialog});
+    } else if (type == rules::kAcademy) {
+        items.push_back({"research.png", &MasterScene::showResearches});
+    } else if (type == rules::kSmithy) {
+        items.push_back({"improve.png", &MasterScene::smithyDialog});
+    } else if (type == rules::kMarketplace) {
+        items.push_back({"exchange.png", &MasterScene::showExchangeResourcesDialog});
+        if (GameManager::getInstance()->getVillagesCount() >= 2)
+            items.push_back({"send.png", &MasterScene::showSendResourcesDialog});
+    } else if (type == kAllianceBuilding) {
+        for (const FlyerItem& item : allianceItems()) items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<MasterScene::FlyerItem> MasterScene::allianceItems() const {
+    Player player = PlayerModel::getPlayer(GameManager::getInstance()->getPlayerId());
+    if (player.alliance == 0) {
+        return {{"create.png", &MasterScene::showCreateAllianceDialog},
+                {"alliances.png", &MasterScene::showAlliancesDialog},
+                {"invitations.png", &MasterScene::showInvitationsDialog}};
+    }
+    if (AllianceModel::getAlliance(player.alliance).founder == player.ident) {
+        return {{"members.png", &MasterScene::showAllianceMembersDialog},
+                {"info.png", &MasterScene::showAllianceInfoDialog},
+                {"invite.png", &MasterScene::showInviteDialog},
+                {"accept.png", &MasterScene::showJoinersDialog},
+                {"message.png", &MasterScene::messageAllianceDialog}};
+    }
+    return {{"members.png", &MasterScene::showAllianceMembersDialog},
+            {"message.png", &MasterScene::messageAllianceDialog}};
+}
+
+void MasterScene::removeFlyerMenus() {
+    while (removeChildByTag(ui::kBuildingMenuTag)) {
+    }
+}
+
+void MasterScene::openDialog(const DialogFactory& factory) {
+    if (!factory) return;
+    removeFlyerMenus();
+    playEffect("clank.mp3");
+    if (auto dialog = factory()) addChild(std::move(dialog), ui::kDialogZ);
+}
+
+void MasterScene::upgradeBuilding(Node*) {
+    removeFlyerMenus();
+    if (selectedBuild_.building == 0) return;
+    playEffect("clank.mp3");
+    if (auto dialog = UpgradeBuildingDialog::createDialog(selectedBuild_))
+        addChild(std::move(dialog), ui::kDialogZ);
+}
+
+// The server decides what is sped up and what it costs; its answer rebuilds
+// the screen.
+void MasterScene::speedUp(Node*) {
+    playEffect("click.mp3");
+    ServerSide::getInstance()->speedUp(village_.ident);
+}
+
+// The right-hand arrow (tag 1437) steps with `previous` true, the left-hand
+// one with false.
+void MasterScene::changeVillage(Node* sender) {
+    GameManager::getInstance()->changeVillage(sender && sender->tag() == kNextVillageTag);
+    reload(sender);
+}
+
+// Called from inside the "Data Updated" dispatch: every listener goes first,
+// so that nothing of the leaving screen reacts to anything more.
+void MasterScene::reload(Node*) {
+    engine::Director::instance().eventDispatcher().removeAllListeners();
+    stopListening();
+    GameManager* game = GameManager::getInstance();
+    game->runScene(game->getCurrentScene());
+}
+
+void MasterScene::showNetworkError(Node*) {
+    auto box = MiniDialogLayer::createDialog(
+        "Connection Error", "Last request to game server failed, We need to reload the game.");
+    if (box) addChild(std::move(box), kErrorBoxZ);
+}
+
+// The dialogs of the military, market and alliance screens. Each opener
+// names the dialog it will open; an empty factory does nothing until that
+// dialog is part of the game.
+
+void MasterScene::showArmyDialog(Node*) { openDialog({}); }  // ArmyDialog
+
+void MasterScene::showTrainingDialog(Node*) { openDialog({}); }  // TrainingDialog (selectedBuild_.building)
+
+void MasterScene::showResearches(Node*) { openDialog({}); }  // AcademyDialog
+
+void MasterScene::smithyDialog(Node*) { openDialog({}); }  // SmithyDialog
+
+void MasterScene::showExchangeResourcesDialog(Node*) { openDialog({}); }  // ExchangeResourcesDialog
+
+void MasterScene::showSendResourcesDialog(Node*) { openDialog({}); }  // SendResourcesDialog (village_.ident)
+
+void MasterScene::showAllianceMembersDialog(Node*) { openDialog({}); }  // AllianceMembersDialog (alliance)
+
+void MasterScene::messageAllianceDialog(Node*) { openDialog({}); }  // SendMessageDialog (alliance)
+
+void MasterScene::showAllianceInfoDialog(Node*) { openDialog({}); }  // AllianceInfoDialog
+
+void MasterScene::showInviteDialog(Node*) { openDialog({}); }  // AllianceInviteDialog
+
+void MasterScene::showJoinersDialog(Node*) { openDialog({}); }  // AllianceJoinersDialog
+
+void MasterScene::showCreateAllianceDialog(Node*) { openDialog({}); }  // CreateAllianceDialog
+
+void MasterScene::showAlliancesDialog(Node*) { openDialog({}); }  // AlliancesDialog
+
+void MasterScene::showInvitationsDialog(Node*) { openDialog({}); }  // InvitationsDialog

@@ -15,6 +15,15 @@ void forEachVisibleNode(Node& root, const std::function<void(Node&)>& visit) {
     for (; i < children.size(); ++i) forEachVisibleNode(*children[i], visit);
 }
 
+bool isShownOnScreen(const Node& node, Size screen) {
+    Rect box = node.worldBoundingBox();
+    if (!box.intersects(Rect(0, 0, screen.width, screen.height))) return false;
+    for (const Node* p = node.parent(); p; p = p->parent()) {
+        if (p->clipsChildren() && !box.intersects(p->worldBoundingBox())) return false;
+    }
+    return true;
+}
+
 Node* touchableAncestor(Node& node) {
     for (Node* n = &node; n; n = n->parent()) {
         NodeInspection info;

@@ -13,6 +13,11 @@ namespace engine {
 // children), in draw order: the last visited is drawn on top.
 void forEachVisibleNode(Node& root, const std::function<void(Node&)>& visit);
 
+// Whether any of the node's box can be seen: it meets the design space and
+// the box of every clipping ancestor (a row scrolled out of its list is not
+// shown, though it is visible).
+bool isShownOnScreen(const Node& node, Size screen);
+
 // The nearest of the node and its ancestors that takes taps itself, or null.
 Node* touchableAncestor(Node& node);
 

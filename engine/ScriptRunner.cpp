@@ -174,10 +174,12 @@ bool ScriptRunner::textVisible(const std::string& text) {
     Scene* scene = Director::instance().runningScene();
     if (!scene) return false;
     bool found = false;
+    Size screen = Director::instance().visibleSize();
     forEachVisibleNode(*scene, [&](Node& node) {
+        if (found) return;
         NodeInspection info;
         node.inspect(info);
-        found = found || (info.text && *info.text == text);
+        found = info.text && *info.text == text && isShownOnScreen(node, screen);
     });
     return found;
 }
@@ -187,13 +189,14 @@ bool ScriptRunner::findTapPoint(const std::string& kind, const std::string& valu
     if (!scene) return false;
     Node* topmost = nullptr;
     Node* topmostTouchable = nullptr;
+    Size screen = Director::instance().visibleSize();
     forEachVisibleNode(*scene, [&](Node& node) {
         NodeInspection info;
         node.inspect(info);
         bool match = kind == "text"    ? info.text && *info.text == value
                      : kind == "frame" ? info.frame && *info.frame == value
                                        : std::to_string(node.tag()) == value;
-        if (!match) return;
+        if (!match || !isShownOnScreen(node, screen)) return;
         topmost = &node;
         if (kind == "tag") return;
         if (Node* touchable = touchableAncestor(node)) topmostTouchable = touchable;

@@ -137,20 +137,7 @@ bool MilitaryActions::send(int village, int target, int kind, const std::vector<
         Account defender(context_, to->player);
         if (defender.boostActive(rules::Boost::Shield, context_.now)) return false;
     }
-    VillageEconomy(context_).settle(village, context_.now);
-    Armies armies(context_);
-    if (!armies.takeAll(village, village, groups)) return false;
-    MovementRow movement;
-    movement.type = kind;
-    movement.from = village;
-    movement.target = target;
-    movement.home = village;
-    movement.player = actor_;
-    movement.units = ArmyOrder::format(groups);
-    movement.start = context_.now;
-    movement.end = context_.now + villages.travelTime(*from, *to, armies.slowestSpeed(groups));
-    Movements(context_).create(movement);
-    return true;
+    return dispatch(*from, *to, village, village, actor_, kind, groups);
 }
 
 bool MilitaryActions::recall(int at, int home, int owner, const std::vector<ArmyGroup>& groups) {
@@ -159,18 +146,23 @@ bool MilitaryActions::recall(int at, int home, int owner, const std::vector<Army
     std::optional<VillageRow> homeVillage = villages.find(home);
     if (!standing || !homeVillage || at == home || groups.empty()) return false;
     if (homeVillage->player != owner || (actor_ != owner && actor_ != standing->player)) return false;
-    VillageEconomy(context_).settle(at, context_.now);
+    return dispatch(*standing, *homeVillage, home, at, owner, kReturn, groups);
+}
+
+bool MilitaryActions::dispatch(const VillageRow& from, const VillageRow& to, int home, int standingAt, int owner,
+                               int kind, const std::vector<ArmyGroup>& groups) {
+    VillageEconomy(context_).settle(from.id, context_.now);
     Armies armies(context_);
-    if (!armies.takeAll(home, at, groups)) return false;
+    if (!armies.takeAll(home, standingAt, groups)) return false;
     MovementRow movement;
-    movement.type = kReturn;
-    movement.from = at;
-    movement.target = home;
+    movement.type = kind;
+    movement.from = from.id;
+    movement.target = to.id;
     movement.home = home;
     movement.player = owner;
     movement.units = ArmyOrder::format(groups);
     movement.start = context_.now;
-    movement.end = context_.now + villages.travelTime(*standing, *homeVillage, armies.slowestSpeed(groups));
+    movement.end = context_.now + Villages(context_).travelTime(from, to, armies.slowestSpeed(groups));
     Movements(context_).create(movement);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/ArmyOrder.h"
+#include "server/Villages.h"
 #include "server/WorldContext.h"
 
 namespace server {
@@ -31,6 +32,10 @@ class MilitaryActions {
     bool ownsVillage(int village) const;
     int researchedLevel(int village, int unit, bool& running) const;
     bool jobRunning(int village, bool improvement) const;
+    // Takes the groups of `home`'s troops standing at `standingAt` and sets
+    // them moving from one village to the other.
+    bool dispatch(const VillageRow& from, const VillageRow& to, int home, int standingAt, int owner, int kind,
+                  const std::vector<ArmyGroup>& groups);
 
     WorldContext& context_;
     int actor_;

@@ -151,15 +151,15 @@ TEST_P(AtlasFormatTest, FramesKeepRectRotationOffsetAndOriginalSize) {
     writeText(dir_.file("atlas.plist"), plistFor(kFrames, GetParam(), "atlas.png"));
     ASSERT_TRUE(cache().addFramesFromFile("atlas.plist"));
     EXPECT_EQ(cache().frameCount(), kFrames.size());
-    for (const FrameSpec& spec : kFrames) {
-        SCOPED_TRACE(spec.name);
-        auto frame = cache().frame(spec.name);
+    for (const FrameSpec& expected : kFrames) {
+        SCOPED_TRACE(expected.name);
+        auto frame = cache().frame(expected.name);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->name, spec.name);
-        EXPECT_EQ(frame->rect, spec.rect);
-        EXPECT_EQ(frame->rotated, spec.rotated);
-        EXPECT_EQ(frame->offset, spec.offset);
-        EXPECT_EQ(frame->originalSize, spec.source);
+        EXPECT_EQ(frame->name, expected.name);
+        EXPECT_EQ(frame->rect, expected.rect);
+        EXPECT_EQ(frame->rotated, expected.rotated);
+        EXPECT_EQ(frame->offset, expected.offset);
+        EXPECT_EQ(frame->originalSize, expected.source);
         ASSERT_NE(frame->texture, nullptr);
         EXPECT_EQ(frame->texture->width(), 256);
     }

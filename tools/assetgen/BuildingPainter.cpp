@@ -32,9 +32,9 @@ BuildingPainter::BuildingPainter(const Materials& materials, const Catalog& cata
                {"mine", &BuildingPainter::mine},     {"farm", &BuildingPainter::farm}};
 }
 
-bool BuildingPainter::paint(const FrameSpec& spec, Canvas& c) const {
+bool BuildingPainter::paint(const FrameSpec& frame, Canvas& c) const {
     int ident =
-        spec.type != 0 ? spec.type : (spec.arguments.empty() ? 0 : std::atoi(spec.arguments[0].c_str()));
+        frame.type != 0 ? frame.type : (frame.arguments.empty() ? 0 : std::atoi(frame.arguments[0].c_str()));
     const BuildingType* type = catalog_.building(ident);
     if (!type || !knows(type->look.shape)) return false;
     Colours k{colour(type->look.main), colour(type->look.accent), colour("darkBrown")};

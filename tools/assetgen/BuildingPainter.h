@@ -22,7 +22,7 @@ class BuildingPainter {
 
     bool knows(const std::string& shape) const { return shapes_.count(shape) > 0; }
     // The type is the frame's expanded type, or its first argument.
-    bool paint(const FrameSpec& spec, Canvas& c) const;
+    bool paint(const FrameSpec& frame, Canvas& c) const;
 
   private:
     struct Colours {

@@ -41,45 +41,45 @@ bool FrameList::load(const std::string& path, std::string& error) {
     for (int number = 1; std::getline(in, row); ++number) {
         if (size_t hash = row.find('#'); hash != std::string::npos) row.erase(hash);
         std::istringstream words(row);
-        FrameSpec spec;
+        FrameSpec frame;
         std::string where;
-        if (!(words >> spec.name)) continue;
-        spec.line = number;
-        bool ok = bool(words >> spec.width >> spec.height >> where >> spec.painter) &&
-                  parseDestination(where, spec.destination) && spec.width > 0 && spec.height > 0 &&
-                  spec.width <= 2048 && spec.height <= 2048;
-        bool pattern = spec.name.find("%d") != std::string::npos;
-        if (ok && pattern) ok = spec.name[0] == 'b' || spec.name[0] == 'u';
+        if (!(words >> frame.name)) continue;
+        frame.line = number;
+        bool ok = bool(words >> frame.width >> frame.height >> where >> frame.painter) &&
+                  parseDestination(where, frame.destination) && frame.width > 0 && frame.height > 0 &&
+                  frame.width <= 2048 && frame.height <= 2048;
+        bool pattern = frame.name.find("%d") != std::string::npos;
+        if (ok && pattern) ok = frame.name[0] == 'b' || frame.name[0] == 'u';
         if (!ok) {
             error = path + ":" + std::to_string(number) +
                     ": expected NAME WIDTH HEIGHT atlas|file|both PAINTER [ARGUMENTS] (a %d name starts with "
                     "b or u)";
             return false;
         }
-        for (std::string word; words >> word;) spec.arguments.push_back(word);
-        lines_.push_back(spec);
+        for (std::string word; words >> word;) frame.arguments.push_back(word);
+        lines_.push_back(frame);
     }
     return true;
 }
 
 std::vector<FrameSpec> FrameList::expand(const Catalog& catalog) const {
     std::set<std::pair<std::string, bool>> explicitNames;
-    for (const auto& spec : lines_)
-        if (spec.name.find("%d") == std::string::npos) explicitNames.insert({spec.name, spec.inAtlas()});
+    for (const auto& frame : lines_)
+        if (frame.name.find("%d") == std::string::npos) explicitNames.insert({frame.name, frame.inAtlas()});
     std::vector<FrameSpec> out;
-    for (const auto& spec : lines_) {
-        if (spec.name.find("%d") == std::string::npos) {
-            out.push_back(spec);
+    for (const auto& frame : lines_) {
+        if (frame.name.find("%d") == std::string::npos) {
+            out.push_back(frame);
             continue;
         }
         std::vector<int> types;
-        if (spec.name[0] == 'b')
+        if (frame.name[0] == 'b')
             for (const auto& b : catalog.buildings()) types.push_back(b.ident);
         else
             for (const auto& u : catalog.units()) types.push_back(u.ident);
         for (int type : types) {
-            FrameSpec one = spec;
-            one.name = nameFor(spec.name, type);
+            FrameSpec one = frame;
+            one.name = nameFor(frame.name, type);
             one.type = type;
             if (!explicitNames.count({one.name, one.inAtlas()})) out.push_back(one);
         }

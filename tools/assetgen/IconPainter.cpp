@@ -18,8 +18,8 @@ bool IconPainter::knows(const std::string& name) const {
     return false;
 }
 
-bool IconPainter::icon(const FrameSpec& spec, Canvas& c) const {
-    const std::string name = spec.arguments.empty() ? "" : spec.arguments[0];
+bool IconPainter::icon(const FrameSpec& frame, Canvas& c) const {
+    const std::string name = frame.arguments.empty() ? "" : frame.arguments[0];
     if (!knows(name)) return false;
     c.box(0, 0, std::min(c.width(), c.height()));
     if (name == "wood")

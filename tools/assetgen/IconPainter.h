@@ -16,7 +16,7 @@ class IconPainter {
   public:
     IconPainter(const Palette& palette, const Glyphs& glyphs) : p_(palette), glyphs_(glyphs) {}
 
-    bool icon(const FrameSpec& spec, Canvas& c) const;
+    bool icon(const FrameSpec& frame, Canvas& c) const;
     bool knows(const std::string& name) const;
 
   private:

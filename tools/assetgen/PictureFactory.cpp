@@ -57,16 +57,16 @@ bool PictureFactory::checkLooks(const Catalog& catalog, std::string& error) cons
     return true;
 }
 
-std::unique_ptr<Canvas> PictureFactory::paint(const FrameSpec& spec, std::string& error) const {
-    auto painter = painters_.find(spec.painter);
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height, fonts_);
-    if (painter == painters_.end() || !painter->second(spec, *canvas)) {
-        error = "line " + std::to_string(spec.line) + " (" + spec.name + "): painter \"" + spec.painter +
+std::unique_ptr<Canvas> PictureFactory::paint(const FrameSpec& frame, std::string& error) const {
+    auto painter = painters_.find(frame.painter);
+    auto canvas = std::make_unique<Canvas>(frame.width, frame.height, fonts_);
+    if (painter == painters_.end() || !painter->second(frame, *canvas)) {
+        error = "line " + std::to_string(frame.line) + " (" + frame.name + "): painter \"" + frame.painter +
                 "\" does not know these arguments";
         return nullptr;
     }
     if (!palette_.firstUnknown().empty()) {
-        error = "line " + std::to_string(spec.line) + " (" + spec.name + "): no colour \"" +
+        error = "line " + std::to_string(frame.line) + " (" + frame.name + "): no colour \"" +
                 palette_.firstUnknown() + "\" in the palette";
         return nullptr;
     }

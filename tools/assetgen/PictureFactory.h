@@ -25,7 +25,7 @@ class PictureFactory {
 
     // The drawn picture, or null with `error` naming the list line when the
     // painter or its arguments are unknown.
-    std::unique_ptr<Canvas> paint(const FrameSpec& spec, std::string& error) const;
+    std::unique_ptr<Canvas> paint(const FrameSpec& frame, std::string& error) const;
     // Checks the catalog's looks before anything is drawn.
     bool checkLooks(const Catalog& catalog, std::string& error) const;
 

@@ -20,8 +20,8 @@ void SceneryPainter::leather(Canvas& c, unsigned seed) const {
     m_.stitches(c, 14, 14, w - 28, h - 28, 18, colour("cream").withAlpha(0.45));
 }
 
-bool SceneryPainter::background(const FrameSpec& spec, Canvas& c) const {
-    const std::string variant = spec.arguments.empty() ? "" : spec.arguments[0];
+bool SceneryPainter::background(const FrameSpec& frame, Canvas& c) const {
+    const std::string variant = frame.arguments.empty() ? "" : frame.arguments[0];
     if (variant == "leather")
         leather(c, 11);
     else if (variant == "loading")
@@ -188,8 +188,8 @@ void SceneryPainter::letter(Canvas& c) const {
     c.text("A", Font::SerifBold, 34, x + sw - 70, y + sh - 70, colour("redDark").shade(-0.3));
 }
 
-bool SceneryPainter::dialog(const FrameSpec& spec, Canvas& c) const {
-    const std::string variant = spec.arguments.empty() ? "" : spec.arguments[0];
+bool SceneryPainter::dialog(const FrameSpec& frame, Canvas& c) const {
+    const std::string variant = frame.arguments.empty() ? "" : frame.arguments[0];
     double band = variant == "large" ? 60 : variant == "small" ? 56 : 0;
     if (band == 0) return false;
     double w = c.width(), h = c.height();
@@ -221,8 +221,8 @@ void SceneryPainter::cottage(Canvas& c, double x, double y, double size, const R
     c.fill(colour("darkBrown"));
 }
 
-bool SceneryPainter::tile(const FrameSpec& spec, Canvas& c) const {
-    const std::string variant = spec.arguments.empty() ? "" : spec.arguments[0];
+bool SceneryPainter::tile(const FrameSpec& frame, Canvas& c) const {
+    const std::string variant = frame.arguments.empty() ? "" : frame.arguments[0];
     std::string roof, rim;
     if (variant == "current")
         roof = "gold", rim = "gold";

@@ -14,10 +14,10 @@ class SceneryPainter {
   public:
     explicit SceneryPainter(const Materials& materials) : m_(materials) {}
 
-    bool background(const FrameSpec& spec, Canvas& c) const;
-    bool dialog(const FrameSpec& spec, Canvas& c) const;
-    bool tile(const FrameSpec& spec, Canvas& c) const;
-    bool land(const FrameSpec& spec, Canvas& c) const;
+    bool background(const FrameSpec& frame, Canvas& c) const;
+    bool dialog(const FrameSpec& frame, Canvas& c) const;
+    bool tile(const FrameSpec& frame, Canvas& c) const;
+    bool land(const FrameSpec& frame, Canvas& c) const;
 
   private:
     Rgb colour(const std::string& name) const { return m_.palette()[name]; }

@@ -40,9 +40,9 @@ bool UnitPainter::knowsLook(const UnitLook& look) const {
     return false;
 }
 
-bool UnitPainter::paint(const FrameSpec& spec, Canvas& c) const {
-    const UnitType* unit = catalog_.unit(spec.type);
-    const std::string framing = spec.arguments.empty() ? "" : spec.arguments[0];
+bool UnitPainter::paint(const FrameSpec& frame, Canvas& c) const {
+    const UnitType* unit = catalog_.unit(frame.type);
+    const std::string framing = frame.arguments.empty() ? "" : frame.arguments[0];
     if (!unit || !knowsLook(unit->look)) return false;
     Colours k{colour(unit->look.tunic), colour(unit->look.trim),
               unit->look.horse.empty() ? colour("wood") : colour(unit->look.horse), colour("darkBrown"),

@@ -19,7 +19,7 @@ class UnitPainter {
 
     bool knowsLook(const UnitLook& look) const;
     // Arguments: "portrait" or "card".
-    bool paint(const FrameSpec& spec, Canvas& c) const;
+    bool paint(const FrameSpec& frame, Canvas& c) const;
 
   private:
     struct Colours {

@@ -6,9 +6,9 @@ namespace assetgen {
 
 namespace {
 
-const std::string& argument(const FrameSpec& spec, size_t index) {
+const std::string& argument(const FrameSpec& frame, size_t index) {
     static const std::string none;
-    return index < spec.arguments.size() ? spec.arguments[index] : none;
+    return index < frame.arguments.size() ? frame.arguments[index] : none;
 }
 
 // Frame lists cannot hold blanks inside an argument; "_" stands for one.
@@ -40,11 +40,11 @@ void WidgetPainter::glyphAt(Canvas& c, const std::string& glyph, double cx, doub
     c.end();
 }
 
-bool WidgetPainter::button(const FrameSpec& spec, Canvas& c) const {
-    const std::string& variant = argument(spec, 0);
+bool WidgetPainter::button(const FrameSpec& frame, Canvas& c) const {
+    const std::string& variant = argument(frame, 0);
     bool pressed = variant.ends_with("-pressed");
     double w = c.width(), h = c.height(), radius = h * 0.28;
-    unsigned seed = seedOf(spec.name);
+    unsigned seed = seedOf(frame.name);
     if (variant.starts_with("leather"))
         m_.leatherPlate(c, 1, 1, w - 2, h - 2, radius, pressed, seed);
     else if (variant.starts_with("parchment"))
@@ -54,15 +54,15 @@ bool WidgetPainter::button(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::row(const FrameSpec& spec, Canvas& c) const {
+bool WidgetPainter::row(const FrameSpec& frame, Canvas& c) const {
     double w = c.width(), h = c.height();
-    bool light = argument(spec, 0) == "light";
-    if (!light && argument(spec, 0) != "dark") return false;
+    bool light = argument(frame, 0) == "light";
+    if (!light && argument(frame, 0) != "dark") return false;
     c.roundedRect(0, 0, w, h, 4);
     if (light)
-        c.fillGrain(colour("paper"), colour("paperShade"), 14, seedOf(spec.name));
+        c.fillGrain(colour("paper"), colour("paperShade"), 14, seedOf(frame.name));
     else
-        c.fillGrain(colour("leatherLight"), colour("leather"), 12, seedOf(spec.name));
+        c.fillGrain(colour("leatherLight"), colour("leather"), 12, seedOf(frame.name));
     // A lit top edge and a shaded bottom edge keep stacked rows apart.
     c.roundedRect(0, 0, w, h, 4);
     c.fillVertical({1, 1, 1, light ? 0.25 : 0.12}, {0, 0, 0, 0}, 0, 6);
@@ -73,9 +73,9 @@ bool WidgetPainter::row(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::bar(const FrameSpec& spec, Canvas& c) const {
+bool WidgetPainter::bar(const FrameSpec& frame, Canvas& c) const {
     double w = c.width(), h = c.height(), r = h / 2;
-    const std::string& variant = argument(spec, 0);
+    const std::string& variant = argument(frame, 0);
     if (variant == "empty" || variant == "track") {
         c.roundedRect(0.5, 0.5, w - 1, h - 1, r);
         c.fillVertical(colour("darkBrown").withAlpha(0.95), colour("leatherDark"), 0, h, true);
@@ -109,12 +109,12 @@ bool WidgetPainter::input(const FrameSpec&, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::tab(const FrameSpec& spec, Canvas& c) const {
-    const std::string text = spaced(argument(spec, 0));
-    bool chosen = argument(spec, 1) == "chosen";
-    if (text.empty() || (!chosen && argument(spec, 1) != "normal")) return false;
+bool WidgetPainter::tab(const FrameSpec& frame, Canvas& c) const {
+    const std::string text = spaced(argument(frame, 0));
+    bool chosen = argument(frame, 1) == "chosen";
+    if (text.empty() || (!chosen && argument(frame, 1) != "normal")) return false;
     double w = c.width(), h = c.height();
-    unsigned seed = seedOf(spec.name);
+    unsigned seed = seedOf(frame.name);
     if (chosen)
         m_.goldPlate(c, 1, 1, w - 2, h - 2, 10, seed);
     else
@@ -126,13 +126,13 @@ bool WidgetPainter::tab(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::kind(const FrameSpec& spec, Canvas& c) const {
-    const std::string& glyph = argument(spec, 0);
-    const std::string word = spaced(argument(spec, 1));
-    bool chosen = argument(spec, 2) == "chosen";
-    if (!glyphs_.knows(glyph) || word.empty() || (!chosen && argument(spec, 2) != "normal")) return false;
+bool WidgetPainter::kind(const FrameSpec& frame, Canvas& c) const {
+    const std::string& glyph = argument(frame, 0);
+    const std::string word = spaced(argument(frame, 1));
+    bool chosen = argument(frame, 2) == "chosen";
+    if (!glyphs_.knows(glyph) || word.empty() || (!chosen && argument(frame, 2) != "normal")) return false;
     double w = c.width(), h = c.height();
-    unsigned seed = seedOf(spec.name);
+    unsigned seed = seedOf(frame.name);
     if (chosen)
         m_.goldPlate(c, 1, 1, w - 2, h - 2, 12, seed);
     else
@@ -146,18 +146,18 @@ bool WidgetPainter::kind(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::medallion(const FrameSpec& spec, Canvas& c) const {
-    const std::string& glyph = argument(spec, 0);
+bool WidgetPainter::medallion(const FrameSpec& frame, Canvas& c) const {
+    const std::string& glyph = argument(frame, 0);
     if (!glyphs_.knows(glyph)) return false;
     double r = std::min(c.width(), c.height()) / 2.0;
-    double face = m_.disc(c, r, r, r, colour("leather"), colour("leatherDark"), seedOf(spec.name));
+    double face = m_.disc(c, r, r, r, colour("leather"), colour("leatherDark"), seedOf(frame.name));
     glyphAt(c, glyph, r, r, face * 1.55, colour("cream"), colour("leather"));
     return true;
 }
 
-bool WidgetPainter::roundel(const FrameSpec& spec, Canvas& c) const {
-    const std::string& glyph = argument(spec, 0);
-    const std::string& style = argument(spec, 1);
+bool WidgetPainter::roundel(const FrameSpec& frame, Canvas& c) const {
+    const std::string& glyph = argument(frame, 0);
+    const std::string& style = argument(frame, 1);
     if (!glyphs_.knows(glyph)) return false;
     Rgb face = colour("leather"), dark = colour("leatherDark"), ink = colour("cream");
     if (style == "red")
@@ -167,15 +167,15 @@ bool WidgetPainter::roundel(const FrameSpec& spec, Canvas& c) const {
     else if (!style.empty() && style != "leather")
         return false;
     double r = std::min(c.width(), c.height()) / 2.0;
-    double inner = m_.disc(c, r, r, r, face, dark, seedOf(spec.name));
+    double inner = m_.disc(c, r, r, r, face, dark, seedOf(frame.name));
     glyphAt(c, glyph, r, r, inner * 1.5, ink, face);
     return true;
 }
 
-bool WidgetPainter::plate(const FrameSpec& spec, Canvas& c) const {
+bool WidgetPainter::plate(const FrameSpec& frame, Canvas& c) const {
     double w = c.width(), h = c.height();
-    const std::string& variant = argument(spec, 0);
-    unsigned seed = seedOf(spec.name);
+    const std::string& variant = argument(frame, 0);
+    unsigned seed = seedOf(frame.name);
     if (variant == "square") {
         m_.leatherPlate(c, 1, 1, w - 2, h - 2, 12, false, seed);
         c.roundedRect(8, 8, w - 16, h - 16, 7);
@@ -201,10 +201,10 @@ bool WidgetPainter::plate(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::mail(const FrameSpec& spec, Canvas& c) const {
+bool WidgetPainter::mail(const FrameSpec& frame, Canvas& c) const {
     double w = c.width(), h = c.height();
-    bool fresh = argument(spec, 0) == "new";
-    if (!fresh && argument(spec, 0) != "open") return false;
+    bool fresh = argument(frame, 0) == "new";
+    if (!fresh && argument(frame, 0) != "open") return false;
     Rgb paper = fresh ? colour("cream") : colour("paperShade");
     Rgb line = colour("darkBrown");
     double top = fresh ? h * 0.18 : h * 0.38, bottom = h - 2;
@@ -230,8 +230,8 @@ bool WidgetPainter::mail(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::movement(const FrameSpec& spec, Canvas& c) const {
-    const std::string& variant = argument(spec, 0);
+bool WidgetPainter::movement(const FrameSpec& frame, Canvas& c) const {
+    const std::string& variant = argument(frame, 0);
     std::string face, glyph = "shield";
     bool inward = false;
     if (variant == "reinforce-out")
@@ -245,7 +245,7 @@ bool WidgetPainter::movement(const FrameSpec& spec, Canvas& c) const {
     else
         return false;
     double r = std::min(c.width(), c.height()) / 2.0;
-    double inner = m_.disc(c, r, r, r, colour(face), colour(face + "Dark"), seedOf(spec.name));
+    double inner = m_.disc(c, r, r, r, colour(face), colour(face + "Dark"), seedOf(frame.name));
     // Cream reads on the dark discs, brown on the yellow one.
     Rgb ink = face == "yellow" ? colour("darkBrown") : colour("cream");
     glyphAt(c, glyph, r, r, inner * 1.4, ink, colour(face));
@@ -258,8 +258,8 @@ bool WidgetPainter::movement(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::caption(const FrameSpec& spec, Canvas& c) const {
-    const std::string text = spaced(argument(spec, 0));
+bool WidgetPainter::caption(const FrameSpec& frame, Canvas& c) const {
+    const std::string text = spaced(argument(frame, 0));
     if (text.empty()) return false;
     double size = c.fitSize(text, Font::SerifBold, c.height() * 0.72, c.width() - 12);
     Rgb outline = colour("darkBrown");
@@ -267,10 +267,10 @@ bool WidgetPainter::caption(const FrameSpec& spec, Canvas& c) const {
     return true;
 }
 
-bool WidgetPainter::topbar(const FrameSpec& spec, Canvas& c) const {
+bool WidgetPainter::topbar(const FrameSpec& frame, Canvas& c) const {
     double w = c.width(), h = c.height();
     cairo_rectangle(c.cr(), 0, 0, w, h - 4);
-    c.fillGrain(colour("leather"), colour("leatherDark"), 10, seedOf(spec.name));
+    c.fillGrain(colour("leather"), colour("leatherDark"), 10, seedOf(frame.name));
     cairo_rectangle(c.cr(), 0, 0, w, h - 4);
     c.fillVertical({1, 1, 1, 0.12}, {0, 0, 0, 0.3}, 0, h - 4);
     m_.stitches(c, 6, 6, w - 12, h - 16, 6, colour("cream").withAlpha(0.55));

@@ -17,19 +17,19 @@ class WidgetPainter {
     WidgetPainter(const Materials& materials, const Glyphs& glyphs);
 
     // Each returns false when the frame's arguments name no known variant.
-    bool button(const FrameSpec& spec, Canvas& c) const;
-    bool row(const FrameSpec& spec, Canvas& c) const;
-    bool bar(const FrameSpec& spec, Canvas& c) const;
-    bool input(const FrameSpec& spec, Canvas& c) const;
-    bool tab(const FrameSpec& spec, Canvas& c) const;
-    bool kind(const FrameSpec& spec, Canvas& c) const;
-    bool medallion(const FrameSpec& spec, Canvas& c) const;
-    bool roundel(const FrameSpec& spec, Canvas& c) const;
-    bool plate(const FrameSpec& spec, Canvas& c) const;
-    bool mail(const FrameSpec& spec, Canvas& c) const;
-    bool movement(const FrameSpec& spec, Canvas& c) const;
-    bool caption(const FrameSpec& spec, Canvas& c) const;
-    bool topbar(const FrameSpec& spec, Canvas& c) const;
+    bool button(const FrameSpec& frame, Canvas& c) const;
+    bool row(const FrameSpec& frame, Canvas& c) const;
+    bool bar(const FrameSpec& frame, Canvas& c) const;
+    bool input(const FrameSpec& frame, Canvas& c) const;
+    bool tab(const FrameSpec& frame, Canvas& c) const;
+    bool kind(const FrameSpec& frame, Canvas& c) const;
+    bool medallion(const FrameSpec& frame, Canvas& c) const;
+    bool roundel(const FrameSpec& frame, Canvas& c) const;
+    bool plate(const FrameSpec& frame, Canvas& c) const;
+    bool mail(const FrameSpec& frame, Canvas& c) const;
+    bool movement(const FrameSpec& frame, Canvas& c) const;
+    bool caption(const FrameSpec& frame, Canvas& c) const;
+    bool topbar(const FrameSpec& frame, Canvas& c) const;
 
   private:
     Rgb colour(const std::string& name) const { return m_.palette()[name]; }

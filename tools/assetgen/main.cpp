@@ -56,27 +56,27 @@ int fail(const std::string& message) {
 
 // Draws every picture of the list into the atlas, the output folder and the
 // contact sheet.
-bool drawPictures(const std::vector<FrameSpec>& specs, const PictureFactory& factory, const Options& o,
+bool drawPictures(const std::vector<FrameSpec>& frames, const PictureFactory& factory, const Options& o,
                   Atlas& atlas, ContactSheet& sheet, std::string& error) {
     std::set<std::string> atlasNames, fileNames;
-    for (const FrameSpec& spec : specs) {
-        bool fresh = (!spec.inAtlas() || atlasNames.insert(spec.name).second) &&
-                     (!spec.asFile() || fileNames.insert(spec.name).second);
+    for (const FrameSpec& frame : frames) {
+        bool fresh = (!frame.inAtlas() || atlasNames.insert(frame.name).second) &&
+                     (!frame.asFile() || fileNames.insert(frame.name).second);
         if (!fresh) {
-            error = "line " + std::to_string(spec.line) + ": " + spec.name + " is listed twice";
+            error = "line " + std::to_string(frame.line) + ": " + frame.name + " is listed twice";
             return false;
         }
-        auto canvas = factory.paint(spec, error);
+        auto canvas = factory.paint(frame, error);
         if (!canvas) return false;
-        if (spec.inAtlas()) atlas.add(spec.name, canvas->surface());
-        if (spec.asFile() && !canvas->writePng(o.out + "/" + spec.name)) {
-            error = o.out + "/" + spec.name + ": cannot be written";
+        if (frame.inAtlas()) atlas.add(frame.name, canvas->surface());
+        if (frame.asFile() && !canvas->writePng(o.out + "/" + frame.name)) {
+            error = o.out + "/" + frame.name + ": cannot be written";
             return false;
         }
-        const char* where = spec.destination == Destination::Both ? "atlas + file"
-                            : spec.inAtlas()                      ? "atlas"
+        const char* where = frame.destination == Destination::Both ? "atlas + file"
+                            : frame.inAtlas()                      ? "atlas"
                                                                   : "file";
-        sheet.add(spec.name, where, canvas->surface());
+        sheet.add(frame.name, where, canvas->surface());
     }
     return true;
 }

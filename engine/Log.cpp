@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 std::mutex logMutex;
+std::FILE* logFile = nullptr;
 
 LogLevel& threshold() {
     static LogLevel level = std::getenv("ARDENMARK_DEBUG") ? LogLevel::Debug : LogLevel::Info;
@@ -34,10 +35,24 @@ const char* levelName(LogLevel level) {
 
 void setLogLevel(LogLevel level) { threshold() = level; }
 
+bool setLogFile(const std::string& path) {
+    std::lock_guard lock(logMutex);
+    if (logFile) std::fclose(logFile);
+    logFile = nullptr;
+    if (path.empty()) return true;
+    std::rename(path.c_str(), (path + ".old").c_str());
+    logFile = std::fopen(path.c_str(), "w");
+    return logFile != nullptr;
+}
+
 void log(LogLevel level, const std::string& tag, const std::string& message) {
     if (level < threshold()) return;
     std::lock_guard lock(logMutex);
     std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), message.c_str());
+    if (logFile) {
+        std::fprintf(logFile, "[%s] %s: %s\n", levelName(level), tag.c_str(), message.c_str());
+        std::fflush(logFile);
+    }
 }
 
 void logOnce(LogLevel level, const std::string& tag, const std::string& message) {

@@ -16,4 +16,9 @@ void logOnce(LogLevel level, const std::string& tag, const std::string& message)
 // ARDENMARK_DEBUG environment variable is set.
 void setLogLevel(LogLevel level);
 
+// Also writes every message to this file, started afresh; the previous run's
+// file is kept beside it as FILE.old. An empty path stops writing. False
+// when the file cannot be opened (messages still go to standard error).
+bool setLogFile(const std::string& path);
+
 }  // namespace engine

@@ -37,6 +37,7 @@ bool AppDelegate::prepareFiles() {
         log(LogLevel::Error, "app", "cannot use the data folder " + dataDir);
         return false;
     }
+    setLogFile(files.writablePath("ardenmark.log"));
     if (!options_.assetsDir.empty()) {
         files.setSearchPaths({options_.assetsDir});
     } else {

@@ -30,9 +30,9 @@
 #include "engine/View.h"
 #include "net/StateImport.h"
 #include "scenes/SceneRegistry.h"
-#include "util/GameUtilities.h"
 #include "store/BuildingModel.h"
 #include "store/Database.h"
+#include "util/GameUtilities.h"
 #include "util/Json.h"
 
 namespace {
@@ -40,7 +40,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string freshFolder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() / ("ardenmark-bench-" + name + "-" + std::to_string(getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("ardenmark-bench-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder.string();
@@ -68,9 +69,10 @@ void StartToVillage(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string folder = freshFolder("start");
     std::string data = folder + "/data";
-    std::string registration = writeScript(folder, "register.script",
-                                           "wait-text \"Enter a name:\" 10000\ntype \"Bench\"\ntap-text \"OK\"\n"
-                                           "wait-text \"Bench's village\" 10000\nquit\n");
+    std::string registration =
+        writeScript(folder, "register.script",
+                    "wait-text \"Enter a name:\" 10000\ntype \"Bench\"\ntap-text \"OK\"\n"
+                    "wait-text \"Bench's village\" 10000\nquit\n");
     std::string start = writeScript(folder, "start.script", "wait-text \"Bench's village\" 10000\nquit\n");
     if (!runClient(data, registration)) {
         state.SkipWithError("the client did not register");
@@ -97,10 +99,15 @@ std::string villageDocument() {
                          ",\"position\":" + std::to_string(slot) + ",\"village_id\":1}";
         }
     }
-    return "{\"time\":\"" + now + "\",\"villages\":[{\"id\":1,\"player_id\":8,\"x\":3,\"y\":4,\"wood\":500,"
+    return "{\"time\":\"" + now +
+           "\",\"villages\":[{\"id\":1,\"player_id\":8,\"x\":3,\"y\":4,\"wood\":500,"
            "\"stone\":600,\"iron\":700,\"crop\":800,\"stores\":1000,\"granaries\":1000,\"name\":\"Bench\","
-           "\"population\":40}],\"buildings\":[" + buildings + "],\"queue\":[{\"village_id\":1,\"item\":201,"
-           "\"kind\":0,\"count\":1,\"position\":1,\"start\":\"" + now + "\",\"end\":\"" + later + "\"}],"
+           "\"population\":40}],\"buildings\":[" +
+           buildings +
+           "],\"queue\":[{\"village_id\":1,\"item\":201,"
+           "\"kind\":0,\"count\":1,\"position\":1,\"start\":\"" +
+           now + "\",\"end\":\"" + later +
+           "\"}],"
            "\"player\":{\"golds\":120}}";
 }
 

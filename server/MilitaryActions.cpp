@@ -149,8 +149,8 @@ bool MilitaryActions::recall(int at, int home, int owner, const std::vector<Army
     return dispatch(*standing, *homeVillage, home, at, owner, kReturn, groups);
 }
 
-bool MilitaryActions::dispatch(const VillageRow& from, const VillageRow& to, int home, int standingAt, int owner,
-                               int kind, const std::vector<ArmyGroup>& groups) {
+bool MilitaryActions::dispatch(const VillageRow& from, const VillageRow& to, int home, int standingAt,
+                               int owner, int kind, const std::vector<ArmyGroup>& groups) {
     VillageEconomy(context_).settle(from.id, context_.now);
     Armies armies(context_);
     if (!armies.takeAll(home, standingAt, groups)) return false;

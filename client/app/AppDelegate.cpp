@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "app/LoadingScene.h"
-#include "scenes/SceneRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -12,6 +11,7 @@
 #include "engine/PushClient.h"
 #include "engine/Settings.h"
 #include "engine/View.h"
+#include "scenes/SceneRegistry.h"
 
 using namespace engine;
 

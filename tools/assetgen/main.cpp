@@ -75,7 +75,7 @@ bool drawPictures(const std::vector<FrameSpec>& frames, const PictureFactory& fa
         }
         const char* where = frame.destination == Destination::Both ? "atlas + file"
                             : frame.inAtlas()                      ? "atlas"
-                                                                  : "file";
+                                                                   : "file";
         sheet.add(frame.name, where, canvas->surface());
     }
     return true;

@@ -57,7 +57,8 @@ const char* kPage =
     "<html><body style=\"background-color:#fef1c5\">"
     "<table width=\"500\" cellspacing=\"2\" cellpadding=\"4\" border=\"1\">"
     "<tr><th>Unit</th><th>Sent</th><th>Lost</th></tr>"
-    "<tr><td><img src=\"u301.png\" width=\"30\" height=\"30\"></td><td>120</td><td><strike>7</strike></td></tr>"
+    "<tr><td><img src=\"u301.png\" width=\"30\" "
+    "height=\"30\"></td><td>120</td><td><strike>7</strike></td></tr>"
     "<tr style=\"background-color:#c8a060\"><td><img src=\"u302.png\" width=\"30\" height=\"30\"></td>"
     "<td>45</td><td>0</td></tr>"
     "</table></body></html>";

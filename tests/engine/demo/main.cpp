@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
             app.setScene(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "engine_demo: unexpected %s\nusage: engine_demo [--headless] [--script FILE] [--scene tap|widgets]\n",
+                         "engine_demo: unexpected %s\nusage: engine_demo [--headless] [--script FILE] "
+                         "[--scene tap|widgets]\n",
                          arg.c_str());
             return 2;
         }

@@ -248,8 +248,7 @@ const std::vector<Table>& tables() {
         {"players",
          "Player",
          "INSERT INTO Player (ident, alliance, population, attacking, defending, robbing, shield, request, "
-         "name) "
-         "VALUES (?, ?, 3, 0, 0, 0, '', 0, ?)",
+         "name) VALUES (?, ?, 3, 0, 0, 0, '', 0, ?)",
          {{"id", Kind::Int}, {"alliance_id", Kind::Int}, {"name", Kind::Text}}},
         {"alliances",
          "Alliance",

@@ -27,8 +27,7 @@ bool Armies::take(int home, int village, const ArmyGroup& group) {
     context_.db
         .query(
             "UPDATE armies SET count = count - ? WHERE home_id = ? AND village_id = ? AND unit_id = ? AND "
-            "level = ? "
-            "AND count >= ?")
+            "level = ? AND count >= ?")
         .bind(1, group.count)
         .bind(2, home)
         .bind(3, village)
@@ -60,8 +59,7 @@ std::vector<StandingArmy> Armies::standingIn(int village) const {
     std::vector<StandingArmy> armies;
     Query query = context_.db.query(
         "SELECT player_id, home_id, village_id, unit_id, level, count FROM armies WHERE village_id = ? AND "
-        "count > 0 "
-        "ORDER BY home_id, unit_id, level");
+        "count > 0 ORDER BY home_id, unit_id, level");
     query.bind(1, village);
     while (query.step()) {
         armies.push_back({query.integer(0), query.integer(1), query.integer(2), query.integer(3),

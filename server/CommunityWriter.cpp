@@ -95,8 +95,7 @@ void CommunityWriter::writePlayersAndAlliances(JsonOut& playersOut, JsonOut& all
         "SELECT p.id, p.name, p.alliance_id, p.attacking, p.defending, p.robbing, p.shield_end, "
         "COALESCE(v.total, 0) "
         "FROM players p LEFT JOIN (SELECT player_id, SUM(population) AS total FROM villages GROUP BY "
-        "player_id) v "
-        "ON v.player_id = p.id ORDER BY p.id");
+        "player_id) v ON v.player_id = p.id ORDER BY p.id");
     while (players.step()) {
         Figures figures{players.int64(7), players.int64(3), players.int64(4), players.int64(5)};
         int64_t alliance = players.int64(2);

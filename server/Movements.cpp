@@ -8,8 +8,7 @@ void Movements::create(const MovementRow& movement) {
     context_.db
         .query(
             "INSERT INTO movements (type, from_id, target_id, home_id, player_id, units, wood, stone, iron, "
-            "crop, "
-            "start, end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            "crop, start, end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bind(1, movement.type)
         .bind(2, movement.from)
         .bind(3, movement.target)

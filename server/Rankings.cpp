@@ -35,8 +35,7 @@ std::vector<WinnerPlace> Rankings::winners(rules::Ranking kind, int64_t period) 
     std::vector<WinnerPlace> places;
     Query query = context_.db.query(
         "SELECT player_id, points, claimed FROM period_points WHERE period = ? AND kind = ? AND player_id <> "
-        "? "
-        "AND points > 0 ORDER BY points DESC, player_id ASC LIMIT ?");
+        "? AND points > 0 ORDER BY points DESC, player_id ASC LIMIT ?");
     query.bind(1, period)
         .bind(2, static_cast<int>(kind))
         .bind(3, rules::kWorldPlayer)

@@ -242,8 +242,7 @@ void StateDocument::requests() {
 void StateDocument::account() {
     Query query = context_.db.query(
         "SELECT id, name, alliance_id, golds, plus_end, shield_end, training_end, wood_end, stone_end, "
-        "iron_end, "
-        "crop_end FROM players WHERE id = ?");
+        "iron_end, crop_end FROM players WHERE id = ?");
     query.bind(1, player_);
     out_.key("player");
     out_.startObject();

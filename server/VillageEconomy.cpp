@@ -71,8 +71,7 @@ VillageRates VillageEconomy::rates(int village) const {
     rates.capacity = {storeCapacity, storeCapacity, storeCapacity, rules::storageCapacity(granaries)};
     Query boosts = context_.db.query(
         "SELECT p.wood_end, p.stone_end, p.iron_end, p.crop_end FROM villages v JOIN players p ON p.id = "
-        "v.player_id "
-        "WHERE v.id = ?");
+        "v.player_id WHERE v.id = ?");
     boosts.bind(1, village);
     if (boosts.step()) {
         for (int resource = 0; resource < 4; ++resource) rates.boostEnd[resource] = boosts.int64(resource);

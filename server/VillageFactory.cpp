@@ -41,8 +41,7 @@ int VillageFactory::create(int player, int parent, const std::string& name, int 
                            const Amounts& stock) {
     Query insert = context_.db.query(
         "INSERT OR IGNORE INTO villages (player_id, parent_id, name, x, y, wood, stone, iron, crop, "
-        "updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, player).bind(2, parent).bind(3, name).bind(4, x).bind(5, y);
     for (int resource = 0; resource < 4; ++resource)
         insert.bind(6 + resource, static_cast<double>(stock[resource]));

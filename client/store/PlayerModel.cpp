@@ -50,8 +50,7 @@ void PlayerModel::insertPlayers(const rapidjson::Value& array) {
     clearData();
     store::insertRows(
         "INSERT INTO Player (ident, alliance, population, attacking, defending, robbing, shield, request, "
-        "name) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)",
+        "name) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)",
         array, [](Statement& row, const rapidjson::Value& item) {
             row.bind(1, json::getInt(item, "id"))
                 .bind(2, json::getInt(item, "alliance_id"))

@@ -45,12 +45,10 @@ inline constexpr const char* kMessage =
     "title TEXT, body BLOB, time TEXT)";
 inline constexpr const char* kPlayer =
     "CREATE TABLE IF NOT EXISTS Player (ident INTEGER, alliance INTEGER, population INTEGER, attacking "
-    "INTEGER, "
-    "defending INTEGER, robbing INTEGER, shield INTEGER, request INTEGER, name TEXT)";
+    "INTEGER, defending INTEGER, robbing INTEGER, shield INTEGER, request INTEGER, name TEXT)";
 inline constexpr const char* kAlliance =
     "CREATE TABLE IF NOT EXISTS Alliance (ident INTEGER, founder INTEGER, population INTEGER, attacking "
-    "INTEGER, "
-    "defending INTEGER, robbing INTEGER, invited INTEGER, name TEXT, description TEXT)";
+    "INTEGER, defending INTEGER, robbing INTEGER, invited INTEGER, name TEXT, description TEXT)";
 inline constexpr const char* kRequests =
     "CREATE TABLE IF NOT EXISTS Requests (ident INTEGER, player INTEGER, alliance INTEGER, invite INTEGER)";
 inline constexpr const char* kWinners =

@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, o))
         return fail(
             "usage: ardenmark-assetgen --frames F --palette F --buildings F --units F --serif F --serif-bold "
-            "F "
-            "--sans F --sans-bold F --out DIR --work DIR --sheet PNG");
+            "F --sans F --sans-bold F --out DIR --work DIR --sheet PNG");
     std::string error;
     Palette palette;
     Catalog catalog;

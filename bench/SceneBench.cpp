@@ -38,14 +38,8 @@ using namespace engine;
 std::vector<std::shared_ptr<SpriteFrame>> solidFrames() {
     const uint32_t colours[] = {0xffc04030, 0xff30a050, 0xff3060c0, 0xffd0b040};
     std::vector<std::shared_ptr<SpriteFrame>> frames;
-    for (uint32_t argb : colours) {
-        auto frame = std::make_shared<SpriteFrame>();
-        frame->name = "solid";
-        frame->texture = Texture::solid(40, 40, argb);
-        frame->rect = Rect(0, 0, 40, 40);
-        frame->originalSize = Size(40, 40);
-        frames.push_back(std::move(frame));
-    }
+    for (uint32_t argb : colours)
+        frames.push_back(SpriteFrame::wholeTexture(Texture::solid(40, 40, argb), "solid"));
     return frames;
 }
 

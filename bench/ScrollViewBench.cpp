@@ -31,11 +31,7 @@ constexpr Size kViewSize(768, 960);
 constexpr const char* kFont = "fonts/Helvetica.ttf";
 
 std::shared_ptr<SpriteFrame> solidFrame(int width, int height, uint32_t argb) {
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->texture = Texture::solid(width, height, argb);
-    frame->rect = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
-    frame->originalSize = Size(static_cast<float>(width), static_cast<float>(height));
-    return frame;
+    return SpriteFrame::wholeTexture(Texture::solid(width, height, argb), "solid");
 }
 
 std::unique_ptr<Label> label(const std::string& text, float size, Vec2 at) {

@@ -30,15 +30,8 @@ std::unique_ptr<Sprite> Sprite::createWithFrame(std::shared_ptr<SpriteFrame> fra
 void Sprite::setFile(const std::string& fileName) {
     pictureName_ = fileName;
     frame_.reset();
-    std::shared_ptr<Texture> texture = TextureCache::instance().get(fileName);
-    if (!texture) return;
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->name = fileName;
-    frame->texture = texture;
-    frame->rect = Rect(0, 0, texture->width(), texture->height());
-    frame->originalSize = Size(texture->width(), texture->height());
-    frame_ = std::move(frame);
-    setContentSize(frame_->originalSize);
+    frame_ = SpriteFrame::wholeTexture(TextureCache::instance().get(fileName), fileName);
+    if (frame_) setContentSize(frame_->originalSize);
 }
 
 void Sprite::setFrame(const std::string& frameName) {

@@ -12,6 +12,9 @@ namespace engine {
 class Texture;
 
 struct SpriteFrame {
+    // A frame covering the whole texture, untrimmed; null for no texture.
+    static std::shared_ptr<SpriteFrame> wholeTexture(std::shared_ptr<Texture> texture, std::string name);
+
     std::string name;
     std::shared_ptr<Texture> texture;
     // The frame's pixels in the texture (y down), with the frame's own

@@ -35,12 +35,7 @@ inline const char* kSans = "fonts/Helvetica.ttf";
 // A frame covering the whole of a one-colour texture.
 inline std::shared_ptr<engine::SpriteFrame> solidFrame(int width, int height, uint32_t argb,
                                                        const std::string& name = "solid") {
-    auto frame = std::make_shared<engine::SpriteFrame>();
-    frame->name = name;
-    frame->texture = engine::Texture::solid(width, height, argb);
-    frame->rect = engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
-    frame->originalSize = engine::Size(static_cast<float>(width), static_cast<float>(height));
-    return frame;
+    return engine::SpriteFrame::wholeTexture(engine::Texture::solid(width, height, argb), name);
 }
 
 // The colour channels of an ARGB pixel match within a tolerance (the linear

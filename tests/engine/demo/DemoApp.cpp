@@ -23,12 +23,7 @@ const char* kSans = "fonts/Helvetica.ttf";
 const char* kSerif = "fonts/bookletter.ttf";
 
 std::unique_ptr<Sprite> solidSprite(int width, int height, uint32_t argb) {
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->name = "solid";
-    frame->texture = Texture::solid(width, height, argb);
-    frame->rect = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
-    frame->originalSize = Size(static_cast<float>(width), static_cast<float>(height));
-    return Sprite::createWithFrame(std::move(frame));
+    return Sprite::createWithFrame(SpriteFrame::wholeTexture(Texture::solid(width, height, argb), "solid"));
 }
 
 std::unique_ptr<Menu> tapButton(Label* status) {

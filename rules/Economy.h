@@ -13,33 +13,18 @@
 //   Founding           kFoundingCost (of each resource)
 //   Market             kPackages, packageGold, kExchangeSteps, exchangeSellAmount
 //   Boosts             Boost, boostFromName, kBoostPrice, boostDays, boostSeconds
-//   Construction       kMaxBuildingLevel, workerSlots, sellRefund, speedUpCost
+//   Construction       kMaxBuildingLevel, workerSlots, mayRaise, sellRefund, speedUpCost
 //
 // Every result is an int that saturates at the ends of the int range
 // instead of overflowing.
 
-#include <climits>
 #include <cstdint>
 #include <string_view>
 
+#include "rules/Saturate.h"
+#include "rules/Types.h"
+
 namespace rules {
-
-namespace economy_detail {
-
-constexpr int saturate(int64_t value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-constexpr int saturate(double value) {
-    if (!(value == value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-}  // namespace economy_detail
 
 // The four resources, in the order of every resource list on the wire
 // ("wood-stone-iron-crop") and on the screens.
@@ -59,23 +44,17 @@ constexpr int resourceFromName(std::string_view name) {
     return -1;
 }
 
-// Building types with economic rules of their own.
-inline constexpr int kStoreBuilding = 102;    // stores wood, stone and iron
-inline constexpr int kGranaryBuilding = 103;  // stores crop
-inline constexpr int kMarketplace = 110;
-inline constexpr int kWagonYard = 121;  // adds to the transport capacity
-
 // Types 201 to 204 are the wood, stone, iron and crop fields; -1 for any
 // other type.
 constexpr int fieldResource(int buildingType) {
-    return buildingType >= 201 && buildingType <= 204 ? buildingType - 201 : -1;
+    return buildingType >= kWoodField && buildingType <= kCropField ? buildingType - kWoodField : -1;
 }
 
 // A field of level L yields 12 × L × L of its resource per hour; level 0
 // and below yield nothing.
 constexpr int fieldProduction(int level) {
     if (level <= 0) return 0;
-    return economy_detail::saturate(static_cast<int64_t>(12) * level * level);
+    return saturate(static_cast<int64_t>(12) * level * level);
 }
 
 // While a resource's boost runs its fields yield this much more.
@@ -89,25 +68,25 @@ inline constexpr int kBaseStorage = 1000;
 
 constexpr int storageOfLevel(int level) {
     if (level <= 0) return 0;
-    return economy_detail::saturate(static_cast<int64_t>(1000) * level * level);
+    return saturate(static_cast<int64_t>(1000) * level * level);
 }
 
 template <class Levels>
 constexpr int storageCapacity(const Levels& levels) {
     int64_t total = kBaseStorage;
     for (int level : levels) total += storageOfLevel(level);
-    return economy_detail::saturate(total);
+    return saturate(total);
 }
 
 // Crop eaten per hour: a building eats its level times its catalog
 // population, a unit its catalog crop value, wherever it stands.
 constexpr int populationUpkeep(int level, int catalogPopulation) {
     if (level <= 0) return 0;
-    return economy_detail::saturate(static_cast<int64_t>(level) * catalogPopulation);
+    return saturate(static_cast<int64_t>(level) * catalogPopulation);
 }
 
 constexpr int armyUpkeep(int count, int unitCrop) {
-    return economy_detail::saturate(static_cast<int64_t>(count) * unitCrop);
+    return saturate(static_cast<int64_t>(count) * unitCrop);
 }
 
 // The most a village sends at once: (100 × a + 500) × m, with a the level
@@ -116,7 +95,7 @@ constexpr int armyUpkeep(int count, int unitCrop) {
 constexpr int transportCapacity(int wagonYardLevel, int marketplaceLevel) {
     if (marketplaceLevel <= 0) return 0;
     const int64_t yard = wagonYardLevel < 0 ? 0 : wagonYardLevel;
-    return economy_detail::saturate((100 * yard + 500) * marketplaceLevel);
+    return saturate((100 * yard + 500) * marketplaceLevel);
 }
 
 // Founding a village costs this much of each resource, besides the
@@ -143,7 +122,7 @@ constexpr int packageGold(int amount) {
 inline constexpr int kExchangeSteps[] = {100, 500, 2500, 10000, 50000};
 
 constexpr int exchangeSellAmount(int amount) {
-    return economy_detail::saturate(static_cast<double>(amount) * 1.1);
+    return saturate(static_cast<double>(amount) * 1.1);
 }
 
 // The seven boosts, each bought for kBoostPrice gold. Buying an active
@@ -185,6 +164,18 @@ inline constexpr int kMaxBuildingLevel = 20;
 
 constexpr int workerSlots(bool plusActive) { return plusActive ? 4 : 2; }
 
+// Whether a building of `type` may be raised on an empty slot of a side:
+// only types of that side, never the rampart; on the outer ring any field
+// again and again; in the centre one of each type, except that a second
+// store or granary may follow once one of them stands at the top level.
+// `standing` is how many buildings of the type stand on that side and
+// `highestLevel` the highest level among them (0 when none stands).
+constexpr bool mayRaise(int type, bool centre, int standing, int highestLevel) {
+    if (type == kRampart || (centre ? !isCentreType(type) : !isOuterType(type))) return false;
+    if (!centre || standing == 0) return true;
+    return (type == kStoreBuilding || type == kGranaryBuilding) && highestLevel >= kMaxBuildingLevel;
+}
+
 // Selling a building gives back half of what its last level cost.
 constexpr int sellRefund(int lastLevelPrice) { return lastLevelPrice < 0 ? 0 : lastLevelPrice / 2; }
 
@@ -192,7 +183,7 @@ constexpr int sellRefund(int lastLevelPrice) { return lastLevelPrice < 0 ? 0 : l
 // hour of construction time left, at least one.
 constexpr int speedUpCost(int64_t remainingSeconds) {
     if (remainingSeconds <= 0) return 1;
-    return economy_detail::saturate((remainingSeconds + 3599) / 3600);
+    return saturate((remainingSeconds + 3599) / 3600);
 }
 
 }  // namespace rules

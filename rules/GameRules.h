@@ -4,7 +4,7 @@
 // prerequisite is met. They live here once so that the price a dialog shows
 // is the price the server charges.
 //
-//   Type numbers       kArmyOverview .. kSettlersToFound, isCentreType, isOuterType
+//   Type numbers       in rules/Types.h
 //   Buildings          priceInLevel, constructionTime
 //   Unit research      researchFactor, researchCost, researchTime
 //   Unit improvement   canBeImproved, improvementAllowed, improvementCost, improvementTime
@@ -14,42 +14,15 @@
 // range saturates at its end instead of overflowing, so damaged catalog or
 // server numbers give a huge price rather than undefined behaviour.
 
-#include <climits>
 #include <cstdint>
 #include <optional>
 
+#include "rules/Saturate.h"
+#include "rules/Types.h"
+
 namespace rules {
 
-// Building types of the catalog that rules refer to.
-inline constexpr int kArmyOverview = 104;  // its level shortens construction
-inline constexpr int kAcademy = 106;
-inline constexpr int kSmithy = 107;  // its level caps improvements
-
-// Unit types with rules of their own.
-inline constexpr int kCheapResearchUnit = 310;  // researched at half the usual factor
-inline constexpr int kSettlerUnit = 311;        // never improved
-inline constexpr int kSettlersPerVillage = 3;
-inline constexpr int kSettlersToFound = 3;
-
-// Types below 200 stand in the village centre, types above 200 in the outer
-// ring of resource fields; 200 itself is on neither side.
-constexpr bool isCentreType(int type) { return type < 200; }
-constexpr bool isOuterType(int type) { return type > 200; }
-
 namespace detail {
-
-constexpr int saturate(double value) {
-    if (!(value == value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-constexpr int saturate(int64_t value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // 4 × L × L, the growth of an improvement with its level.
 constexpr double improvementScale(int level) {
@@ -66,7 +39,7 @@ constexpr double improvementScale(int level) {
 // level cannot make it spin.
 constexpr int priceInLevel(int price, int level) {
     for (int step = 0; step < level; ++step) {
-        int next = detail::saturate(static_cast<double>(price) * 1.4);
+        int next = saturate(static_cast<double>(price) * 1.4);
         if (next == price) break;
         price = next;
     }
@@ -81,19 +54,19 @@ constexpr int priceInLevel(int price, int level) {
 constexpr int constructionTime(int baseTime, int armyOverviewLevel) {
     const int64_t level = armyOverviewLevel < 0 ? 0 : armyOverviewLevel;
     const int64_t percent = level > 33 ? 0 : 100 - 3 * level;
-    return detail::saturate(percent * baseTime / 100 / 3);
+    return saturate(percent * baseTime / 100 / 3);
 }
 
 // Research costs the catalog value times 10, or times 5 for the cheap unit.
 constexpr int researchFactor(int unitType) { return unitType == kCheapResearchUnit ? 5 : 10; }
 
 constexpr int researchCost(int unitType, int catalogAmount) {
-    return detail::saturate(static_cast<int64_t>(catalogAmount) * researchFactor(unitType));
+    return saturate(static_cast<int64_t>(catalogAmount) * researchFactor(unitType));
 }
 
 // (catalog time × factor) / 3 with an integer division: 600 s gives 2000 s.
 constexpr int researchTime(int unitType, int catalogTime) {
-    return detail::saturate(static_cast<int64_t>(catalogTime) * researchFactor(unitType) / 3);
+    return saturate(static_cast<int64_t>(catalogTime) * researchFactor(unitType) / 3);
 }
 
 // The settler unit is never improved; every other researched unit is, as
@@ -106,12 +79,12 @@ constexpr bool improvementAllowed(int unitLevel, int smithyLevel) { return unitL
 // 224). Computed in double precision throughout, so large levels saturate
 // instead of wrapping round to a small price.
 constexpr int improvementCost(int level, int catalogAmount) {
-    return detail::saturate(detail::improvementScale(level) * catalogAmount * 1.4);
+    return saturate(detail::improvementScale(level) * catalogAmount * 1.4);
 }
 
 // Seconds an improvement takes: 4 × L × L × catalog time × 1.4 / 3, truncated.
 constexpr int improvementTime(int level, int catalogTime) {
-    return detail::saturate(detail::improvementScale(level) * catalogTime * 1.4 / 3.0);
+    return saturate(detail::improvementScale(level) * catalogTime * 1.4 / 3.0);
 }
 
 // A prerequisite (building type, level) holds when there is none (type 0) or

@@ -10,35 +10,25 @@
 //   Battle       improvementFactor, kVillageDefence, classDefence,
 //                battleLosses, casualties, splitBooty, battlePoints
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "rules/GameRules.h"
+#include "rules/Saturate.h"
 
 namespace rules {
-
-namespace military_detail {
-
-constexpr int saturate(int64_t value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-}  // namespace military_detail
 
 // A training building runs at most this many batches at a time.
 inline constexpr int kMaxBatchesPerBuilding = 5;
 
 constexpr int trainingCost(int unitAmount, int count) {
-    return military_detail::saturate(static_cast<int64_t>(unitAmount) * count);
+    return saturate(static_cast<int64_t>(unitAmount) * count);
 }
 
 // A batch of `count` units takes (catalog time × 97 × count) / 300 seconds,
 // truncated: one unit of 300 s takes 97 s, three take 291 s.
 constexpr int trainingTime(int unitTime, int count) {
-    return military_detail::saturate(static_cast<int64_t>(unitTime) * 97 * count / 300);
+    return saturate(static_cast<int64_t>(unitTime) * 97 * count / 300);
 }
 
 // The training boost halves a batch's duration (rounded down).
@@ -58,8 +48,6 @@ constexpr int settlerRoom(int inTraining, int standing) {
 // every other building troops. A defender's strength against an attack is
 // the defence value of the attacker's class (daTroop, daCavalry, daArcher).
 enum class UnitClass { Troop = 0, Cavalry = 1, Archer = 2 };
-inline constexpr int kCavalryBuilding = 108;
-inline constexpr int kArcherBuilding = 116;
 
 constexpr UnitClass unitClass(int trainingBuilding) {
     if (trainingBuilding == kCavalryBuilding) return UnitClass::Cavalry;

@@ -8,20 +8,11 @@
 #include "dialogs/BuildingDialog.h"
 #include "rules/Economy.h"
 #include "store/BuildingModel.h"
+#include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "ui/Sound.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
-
-namespace {
-
-constexpr int kRampart = 120;
-const engine::Color kMet(0, 200, 0, 255);
-const engine::Color kUnmet(200, 0, 0, 255);
-
-bool mayBuildAgain(int type) { return type == rules::kStoreBuilding || type == rules::kGranaryBuilding; }
-
-}  // namespace
 
 std::unique_ptr<NewBuildingsDialog> NewBuildingsDialog::createDialog(int slot, int side) {
     auto dialog = std::make_unique<NewBuildingsDialog>();
@@ -53,14 +44,13 @@ std::vector<Building> NewBuildingsDialog::offeredBuildings(int village, int side
     std::vector<Build> standing = BuildingModel::getBuildingsIn(village, side);
     std::vector<Building> offered;
     for (Building& type : BuildingModel::getBuildingsforSide(centre)) {
-        if (type.ident == kRampart) continue;
-        bool present = false, topped = false;
+        int count = 0, highest = 0;
         for (const Build& build : standing) {
             if (build.building != type.ident) continue;
-            present = true;
-            topped = topped || build.level >= rules::kMaxBuildingLevel;
+            ++count;
+            highest = std::max(highest, build.level);
         }
-        if (!centre || !present || (mayBuildAgain(type.ident) && topped)) offered.push_back(std::move(type));
+        if (rules::mayRaise(type.ident, centre, count, highest)) offered.push_back(std::move(type));
     }
     return offered;
 }
@@ -74,8 +64,8 @@ std::unique_ptr<engine::Node> NewBuildingsDialog::makeRow(const Building& type, 
     if (type.req_id != 0) {
         std::string required = BuildingModel::getBuilding(type.req_id).name;
         bool met = BuildingModel::checkRequredBuilding(type, village);
-        cell->setDetail("Requires: " + BuildingDialog::levelText(required, type.req_level),
-                        met ? kMet : kUnmet);
+        cell->setDetail("Requires: " + ui::levelText(required, type.req_level),
+                        met ? ui::kMetGreen : ui::kShortfallRed);
     }
     cell->setDisclosureCallback([this](engine::Node* sender) { showBuildingDialog(sender); }, type.ident);
     return cell->render();
@@ -89,7 +79,5 @@ void NewBuildingsDialog::showBuildingDialog(engine::Node* sender) {
     build.village = GameManager::getInstance()->getVillageId();
     build.inner = side_;
     build.position = position_;
-    if (auto dialog = BuildingDialog::createDialog(build))
-        parent()->addChild(std::move(dialog), ui::kDialogZ);
-    removeFromParent();
+    ui::replaceDialog(*this, BuildingDialog::createDialog(build));
 }

@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include "dialogs/BuildingDialog.h"
+#include "dialogs/ConstructionDetails.h"
 #include "net/ServerSide.h"
 #include "store/BuildingModel.h"
 #include "store/QueueModel.h"
 #include "store/VillageModel.h"
+#include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
 
@@ -20,30 +21,29 @@ std::unique_ptr<UpgradeBuildingDialog> UpgradeBuildingDialog::createDialog(Build
 bool UpgradeBuildingDialog::init() {
     if (!initWithTitle("Upgrade Building")) return false;
     Building type = BuildingModel::getBuilding(build_.building);
-    BuildingDialog::Amounts costs = BuildingDialog::costsOf(type);
+    ui::Amounts costs = ConstructionDetails::costsOf(type);
     for (int& cost : costs) cost = BuildingModel::priceInLevel(cost, build_.level);
-    BuildingDialog::Amounts stock = BuildingDialog::stockOf(VillageModel::getVillage(build_.village));
-    int seconds = BuildingDialog::constructionSeconds(build_.village,
-                                                      BuildingModel::priceInLevel(type.time, build_.level));
-    BuildingDialog::addDetails(*this, type, costs, stock, seconds);
+    ui::Amounts stock = ConstructionDetails::stockOf(VillageModel::getVillage(build_.village));
+    int seconds = ConstructionDetails::constructionSeconds(build_.village,
+                                                           BuildingModel::priceInLevel(type.time, build_.level));
+    ConstructionDetails::add(*this, type, costs, stock, seconds);
 
-    bool workers = BuildingDialog::workersFree(build_.village, build_.building);
+    bool workers = ConstructionDetails::workersFree(build_.village, build_.building);
     if (levelReached() >= kTopLevel) {
-        BuildingDialog::addMessage(*this, "This building is fully upgraded.", ui::kTitleFont, ui::kDarkBrown);
-    } else if (!BuildingDialog::affords(costs, stock) && workers) {
-        BuildingDialog::addMessage(*this, "You do not have enough resources!", ui::kTitleFont,
-                                   ui::kDarkBrown);
+        ui::addMessage(*this, "This building is fully upgraded.", ui::kTitleFont, ui::kDarkBrown);
+    } else if (!ui::affords(costs, stock) && workers) {
+        ui::addMessage(*this, "You do not have enough resources!", ui::kTitleFont, ui::kDarkBrown);
     } else if (workers) {
         std::vector<std::unique_ptr<engine::MenuItem>> buttons;
         buttons.push_back(GameUtilities::createButton(
             "Upgrade", [this](engine::Node* sender) { upgradeBuilding(sender); },
-            BuildingDialog::actionPosition(true)));
+            ui::actionPosition(ui::ActionSide::Right)));
         buttons.push_back(GameUtilities::createButton(
             "Sell", [this](engine::Node* sender) { sellBuilding(sender); },
-            BuildingDialog::actionPosition(false)));
-        BuildingDialog::addActions(*this, std::move(buttons));
+            ui::actionPosition(ui::ActionSide::Left)));
+        ui::addActions(*this, std::move(buttons));
     } else {
-        BuildingDialog::addMessage(*this, "The workers are already at work", ui::kTitleFont, ui::kDarkBrown);
+        ui::addMessage(*this, "The workers are already at work", ui::kTitleFont, ui::kDarkBrown);
     }
     return true;
 }

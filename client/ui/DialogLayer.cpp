@@ -1,21 +1,24 @@
 #include "ui/DialogLayer.h"
 
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "ui/Sound.h"
 
 using engine::Vec2;
 
 bool DialogLayer::initWithTitle(const std::string& title) {
-    engine::Director& director = engine::Director::instance();
-    visibleSize = director.visibleSize();
-    visibleOrigin = director.visibleOrigin();
-    centerX = visibleSize.width / 2;
-    centerY = visibleSize.height / 2;
-    frameLeft = centerX - kFrameWidth / 2;
-    frameTop = centerY + kFrameHeight / 2;
+    visibleOrigin = engine::Director::instance().visibleOrigin();
+    ui::DialogFrame geometry = ui::DialogFrame::visible();
+    visibleSize = engine::Size(geometry.W, geometry.H);
+    centerX = geometry.centerX;
+    centerY = geometry.centerY;
+    frameLeft = geometry.L;
+    frameTop = geometry.T;
 
     auto frame = engine::Sprite::create("dialog.png");
     frame->setPosition(centerX, centerY);
@@ -58,8 +61,10 @@ void DialogLayer::addListeners() {
 }
 
 bool DialogLayer::isInsideFrame(Vec2 point) const {
-    return point.x >= frameLeft && point.x <= frameLeft + kFrameWidth && point.y >= frameTop - kFrameHeight &&
-           point.y <= frameTop;
+    ui::DialogFrame geometry;
+    geometry.L = frameLeft;
+    geometry.T = frameTop;
+    return geometry.contains(point);
 }
 
 bool DialogLayer::onTouchBegan(engine::Touch& touch, engine::Event& event) {
@@ -86,10 +91,30 @@ void DialogLayer::closeDialog(engine::Node* sender) {
     if (parent()) removeFromParent();
 }
 
+namespace {
+
+// Every node tagged as an action below `node`, without looking inside one
+// that is itself tagged (a button's caption carries its button's tag).
+void collectActions(engine::Node& node, std::vector<engine::Node*>& found) {
+    for (const auto& child : node.children()) {
+        if (child->tag() == ui::kActionTag) {
+            found.push_back(child.get());
+        } else {
+            collectActions(*child, found);
+        }
+    }
+}
+
+}  // namespace
+
+// Action buttons may sit deeper than the dialog's own children: in a list
+// row, or in a menu that is not tagged itself. All of them go, or a second
+// tap on a live button would send the order twice.
 void DialogLayer::startAction() {
     playEffect("click.mp3");
-    while (removeChildByTag(ui::kActionTag)) {
-    }
+    std::vector<engine::Node*> actions;
+    collectActions(*this, actions);
+    for (engine::Node* action : actions) action->removeFromParent();
     auto wait = engine::Label::create("Wait a Moment...", ui::kTitleFont, 30);
     wait->setTextColor(ui::kDarkBrown);
     wait->enableOutline(ui::kCream, 2);

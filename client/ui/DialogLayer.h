@@ -22,11 +22,13 @@
 #include "engine/EventListener.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
+#include "ui/DialogKit.h"
 
 class DialogLayer : public engine::Layer {
   public:
-    static constexpr float kFrameWidth = 520;
-    static constexpr float kFrameHeight = 600;
+    // The frame's size, as the dialog kit lays every frame out.
+    static constexpr float kFrameWidth = ui::DialogFrame::kWidth;
+    static constexpr float kFrameHeight = ui::DialogFrame::kHeight;
 
     // The first call of every subclass's init; false only when the layer
     // itself cannot be set up.
@@ -35,9 +37,10 @@ class DialogLayer : public engine::Layer {
     // Removes the dialog from its parent (it lives on until the end of the
     // frame, so a button of the dialog may call this).
     void closeDialog(engine::Node* sender);
-    // Enters the busy state: plays "click.mp3", removes every child tagged
-    // 150 and shows "Wait a Moment..." (itself tagged 150, so that a second
-    // call leaves one label).
+    // Enters the busy state: plays "click.mp3", removes every node tagged
+    // 150 below the dialog (its own action menu, and action buttons inside
+    // list rows or untagged menus) and shows "Wait a Moment..." (itself
+    // tagged 150, so that a second call leaves one label).
     void startAction();
 
     // Input handlers, registered by initWithTitle.

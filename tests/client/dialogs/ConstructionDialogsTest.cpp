@@ -267,18 +267,26 @@ TEST_F(ConstructionDialogsTest, TheUpgradeDialogPricesTheNextLevelAndSendsUpgrad
     stock(9000);
     struct Case {
         int level;
+        int musterYard;  // its level; 0 for none
         std::vector<std::string> figures;
     };
     // Moot Hall: 90, 75, 50, 30 and 720 s, times 1.4 per level in double
     // precision, truncated at every step as the server does: 90 x 1.4 falls
     // a hair short of 126 and so gives 125, then 175; 720 gives 1007, then
-    // 1409, a third of which (no muster yard) is 469 s.
+    // 1409, a third of which (no muster yard) is 469 s. A level-10 muster
+    // yard makes that ((100 - 30) * 1409 / 100) / 3 = 328 s.
     const Case cases[] = {
-        {0, {"90", "75", "50", "30", "0:04:00"}},
-        {2, {"175", "147", "98", "58", "0:07:49"}},
+        {0, 0, {"90", "75", "50", "30", "0:04:00"}},
+        {2, 0, {"175", "147", "98", "58", "0:07:49"}},
+        {2, 10, {"175", "147", "98", "58", "0:05:28"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.musterYard);
         SCOPED_TRACE(c.level);
+        buildings(c.musterYard == 0 ? "[]"
+                                    : R"([{"id": 2, "type": 104, "side": 1, "position": 2, "village_id": 5,
+                                           "level": )" + std::to_string(c.musterYard) +
+                                          "}]");
         UpgradeBuildingDialog* dialog =
             open(UpgradeBuildingDialog::createDialog(Build{9, 101, 5, c.level, 1, 6}));
         EXPECT_EQ(figures(dialog), c.figures);

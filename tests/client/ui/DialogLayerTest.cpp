@@ -167,6 +167,36 @@ TEST_F(DialogTest, BusyStateTwiceLeavesOneWaitLabel) {
     EXPECT_EQ(dialog->parent(), nullptr);
 }
 
+// Action buttons also sit inside list rows (a table's row carries its own
+// menu) and in menus that are not tagged themselves; the busy state takes
+// every one of them, so that a second tap cannot send a second order.
+TEST_F(DialogTest, BusyStateTakesActionButtonsInsideRowsAndUntaggedMenus) {
+    CountingDialog* dialog = openDialog();
+    int presses = 0;
+    auto count = [&presses](engine::Node*) { ++presses; };
+    auto loose = engine::Menu::create(GameUtilities::createButton("Send", count, Vec2(384, 300)));
+    loose->setPosition(0, 0);
+    dialog->addChild(std::move(loose), 11);
+
+    std::vector<std::unique_ptr<engine::Node>> rows;
+    auto row = engine::Node::create();
+    row->setContentSize(engine::Size(518, 94));
+    auto rowMenu = engine::Menu::create(GameUtilities::createButton("Return", count, Vec2(400, 47)));
+    rowMenu->setPosition(0, 0);
+    row->addChild(std::move(rowMenu));
+    rows.push_back(std::move(row));
+    dialog->addChild(GameUtilities::createTable(std::move(rows), engine::Size(520, 300), Vec2(124, 450)), 11);
+    ASSERT_EQ(labelsShowing(*scene, "Send").size(), 1u);
+    ASSERT_EQ(labelsShowing(*scene, "Return").size(), 1u);
+
+    dialog->startAction();
+    EXPECT_EQ(labelsShowing(*scene, "Send").size(), 0u);
+    EXPECT_EQ(labelsShowing(*scene, "Return").size(), 0u);
+    EXPECT_EQ(labelsShowing(*scene, "Wait a Moment...").size(), 1u);
+    tap(Vec2(384, 300));
+    EXPECT_EQ(presses, 0);
+}
+
 class MiniDialogTest : public UiTest {};
 
 TEST_F(MiniDialogTest, OnlyTheExactConnectionErrorTitleGetsReload) {

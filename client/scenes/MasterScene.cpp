@@ -11,9 +11,9 @@
 #include "engine/Sprite.h"
 #include "net/GameEvents.h"
 #include "net/ServerSide.h"
-#include "rules/Economy.h"
-#include "rules/GameRules.h"
+#include "rules/Types.h"
 #include "scenes/MenuLayer.h"
+#include "scenes/Openers.h"
 #include "store/AllianceModel.h"
 #include "store/BuildingModel.h"
 #include "store/PlayerModel.h"
@@ -41,20 +41,6 @@ constexpr int kErrorBoxZ = 13;
 constexpr float kBuildingScale = 1.333f;
 // Slot 21, the strip along the village front.
 constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
-
-// The alliance building; the other types with a flyer menu are named in
-// the shared rules.
-constexpr int kAllianceBuilding = 117;
-
-bool isTrainingBuilding(int type) { return type == 105 || type == 108 || type == 109 || type == 116; }
-
-bool hasFlyerMenu(int type) {
-    return (type >= 104 && type <= 110) || type == 116 || type == kAllianceBuilding;
-}
-
-// Empty slots read as type 0; anything outside the catalog's range counts
-// as empty too.
-bool isBuildingType(int type) { return type >= 101 && type <= 299; }
 
 }  // namespace
 
@@ -270,16 +256,19 @@ int MasterScene::slotAt(Vec2 point) {
     return hit;
 }
 
+// Empty slots read as type 0; anything outside the catalog's range counts
+// as empty too. Whatever opens, a flyer menu of an earlier tap goes first.
 bool MasterScene::onTouchBegan(engine::Touch& touch, engine::Event&) {
     int slot = village_.ident != 0 ? slotAt(touch.location) : 0;
     if (slot == 0) return true;
     playEffect("clank.mp3");
     selectedBuild_ = BuildingModel::getBuildingAt(village_.ident, side_, slot);
     int type = selectedBuild_.building;
-    if (!isBuildingType(type)) {
+    if (!rules::isBuildingType(type)) {
+        removeFlyerMenus();
         if (auto dialog = NewBuildingsDialog::createDialog(slot, side_))
             addChild(std::move(dialog), ui::kDialogZ);
-    } else if (hasFlyerMenu(type)) {
+    } else if (Openers::hasFlyerMenu(type)) {
         makeFlayerMenu(type);
     } else {
         upgradeBuilding(nullptr);
@@ -287,56 +276,30 @@ bool MasterScene::onTouchBegan(engine::Touch& touch, engine::Event&) {
     return true;
 }
 
+// Every menu starts with the upgrade item, the alliance building's too, so
+// that every building can be upgraded; the rest comes from the opener table.
 void MasterScene::makeFlayerMenu(int type) {
     auto menu = engine::Menu::create();
-    for (const FlyerItem& entry : flyerItems(type)) {
-        Callback callback = entry.callback;
-        menu->addItem(engine::MenuItem::create(
-            entry.frame, entry.frame, "", [this, callback](Node* sender) { (this->*callback)(sender); }));
+    menu->addItem(engine::MenuItem::create("building.png", "building.png", "",
+                                           [this](Node* sender) { upgradeBuilding(sender); }));
+    for (const FlyerOpener* row : Openers::flyerItems(type, flyerState())) {
+        menu->addItem(engine::MenuItem::create(row->picture, row->picture, "",
+                                               [this, row](Node*) { openDialog(*row); }));
     }
     menu->alignItemsHorizontally(15);
     menu->setPosition(visibleSize_.width / 2, visibleSize_.height * 0.21f);
     addChild(std::move(menu), kContentZ, ui::kBuildingMenuTag);
 }
 
-// Every menu starts with the upgrade item, the alliance building's too, so
-// that every building can be upgraded.
-std::vector<MasterScene::FlyerItem> MasterScene::flyerItems(int type) const {
-    std::vector<FlyerItem> items{{"building.png", &MasterScene::upgradeBuilding}};
-    if (type == rules::kArmyOverview) {
-        items.push_back({"attack.png", &MasterScene::showArmyDialog});
-    } else if (isTrainingBuilding(type)) {
-        items.push_back({"training.png", &MasterScene::showTrainingDialog});
-    } else if (type == rules::kAcademy) {
-        items.push_back({"research.png", &MasterScene::showResearches});
-    } else if (type == rules::kSmithy) {
-        items.push_back({"improve.png", &MasterScene::smithyDialog});
-    } else if (type == rules::kMarketplace) {
-        items.push_back({"exchange.png", &MasterScene::showExchangeResourcesDialog});
-        if (GameManager::getInstance()->getVillagesCount() >= 2)
-            items.push_back({"send.png", &MasterScene::showSendResourcesDialog});
-    } else if (type == kAllianceBuilding) {
-        for (const FlyerItem& item : allianceItems()) items.push_back(item);
-    }
-    return items;
-}
-
-std::vector<MasterScene::FlyerItem> MasterScene::allianceItems() const {
+FlyerState MasterScene::flyerState() const {
+    FlyerState state;
+    state.villages = GameManager::getInstance()->getVillagesCount();
     Player player = PlayerModel::getPlayer(GameManager::getInstance()->getPlayerId());
-    if (player.alliance == 0) {
-        return {{"create.png", &MasterScene::showCreateAllianceDialog},
-                {"alliances.png", &MasterScene::showAlliancesDialog},
-                {"invitations.png", &MasterScene::showInvitationsDialog}};
+    if (player.alliance != 0) {
+        bool founder = AllianceModel::getAlliance(player.alliance).founder == player.ident;
+        state.role = founder ? AllianceRole::Founder : AllianceRole::Member;
     }
-    if (AllianceModel::getAlliance(player.alliance).founder == player.ident) {
-        return {{"members.png", &MasterScene::showAllianceMembersDialog},
-                {"info.png", &MasterScene::showAllianceInfoDialog},
-                {"invite.png", &MasterScene::showInviteDialog},
-                {"accept.png", &MasterScene::showJoinersDialog},
-                {"message.png", &MasterScene::messageAllianceDialog}};
-    }
-    return {{"members.png", &MasterScene::showAllianceMembersDialog},
-            {"message.png", &MasterScene::messageAllianceDialog}};
+    return state;
 }
 
 void MasterScene::removeFlyerMenus() {
@@ -344,11 +307,20 @@ void MasterScene::removeFlyerMenus() {
     }
 }
 
-void MasterScene::openDialog(const DialogFactory& factory) {
-    if (!factory) return;
+// A row without a dialog yet leaves everything as it is.
+void MasterScene::openDialog(const FlyerOpener& row) {
+    if (!row.dialog) return;
     removeFlyerMenus();
     playEffect("clank.mp3");
-    if (auto dialog = factory()) addChild(std::move(dialog), ui::kDialogZ);
+    OpenContext context;
+    context.selected = selectedBuild_;
+    context.village = village_.ident;
+    context.alliance = PlayerModel::getPlayer(GameManager::getInstance()->getPlayerId()).alliance;
+    if (auto dialog = row.dialog(context)) addChild(std::move(dialog), ui::kDialogZ);
+}
+
+void MasterScene::openDialog(std::string_view opener) {
+    if (const FlyerOpener* row = Openers::flyerOpener(opener)) openDialog(*row);
 }
 
 void MasterScene::upgradeBuilding(Node*) {
@@ -366,10 +338,11 @@ void MasterScene::speedUp(Node*) {
     ServerSide::getInstance()->speedUp(village_.ident);
 }
 
-// The right-hand arrow (tag 1437) steps with `previous` true, the left-hand
-// one with false.
+// The arrows move as their pictures say: "btn_next.png" (tag 1437) to the
+// next village of the list, "btn_back.png" to the previous one.
 void MasterScene::changeVillage(Node* sender) {
-    GameManager::getInstance()->changeVillage(sender && sender->tag() == kNextVillageTag);
+    bool next = sender && sender->tag() == kNextVillageTag;
+    GameManager::getInstance()->changeVillage(!next);
     reload(sender);
 }
 
@@ -388,34 +361,20 @@ void MasterScene::showNetworkError(Node*) {
     if (box) addChild(std::move(box), kErrorBoxZ);
 }
 
-// The dialogs of the military, market and alliance screens. Each opener
-// names the dialog it will open; an empty factory does nothing until that
-// dialog is part of the game.
+// The dialogs of the military, market and alliance screens, by the names
+// the opener table gives them.
 
-void MasterScene::showArmyDialog(Node*) { openDialog({}); }  // ArmyDialog
-
-void MasterScene::showTrainingDialog(Node*) { openDialog({}); }  // TrainingDialog (selectedBuild_.building)
-
-void MasterScene::showResearches(Node*) { openDialog({}); }  // AcademyDialog
-
-void MasterScene::smithyDialog(Node*) { openDialog({}); }  // SmithyDialog
-
-void MasterScene::showExchangeResourcesDialog(Node*) { openDialog({}); }  // ExchangeResourcesDialog
-
-void MasterScene::showSendResourcesDialog(Node*) { openDialog({}); }  // SendResourcesDialog (village_.ident)
-
-void MasterScene::showAllianceMembersDialog(Node*) { openDialog({}); }  // AllianceMembersDialog (alliance)
-
-void MasterScene::messageAllianceDialog(Node*) { openDialog({}); }  // SendMessageDialog (alliance)
-
-void MasterScene::showAllianceInfoDialog(Node*) { openDialog({}); }  // AllianceInfoDialog
-
-void MasterScene::showInviteDialog(Node*) { openDialog({}); }  // AllianceInviteDialog
-
-void MasterScene::showJoinersDialog(Node*) { openDialog({}); }  // AllianceJoinersDialog
-
-void MasterScene::showCreateAllianceDialog(Node*) { openDialog({}); }  // CreateAllianceDialog
-
-void MasterScene::showAlliancesDialog(Node*) { openDialog({}); }  // AlliancesDialog
-
-void MasterScene::showInvitationsDialog(Node*) { openDialog({}); }  // InvitationsDialog
+void MasterScene::showArmyDialog(Node*) { openDialog("showArmyDialog"); }
+void MasterScene::showTrainingDialog(Node*) { openDialog("showTrainingDialog"); }
+void MasterScene::showResearches(Node*) { openDialog("showResearches"); }
+void MasterScene::smithyDialog(Node*) { openDialog("smithyDialog"); }
+void MasterScene::showExchangeResourcesDialog(Node*) { openDialog("showExchangeResourcesDialog"); }
+void MasterScene::showSendResourcesDialog(Node*) { openDialog("showSendResourcesDialog"); }
+void MasterScene::showAllianceMembersDialog(Node*) { openDialog("showAllianceMembersDialog"); }
+void MasterScene::messageAllianceDialog(Node*) { openDialog("messageAllianceDialog"); }
+void MasterScene::showAllianceInfoDialog(Node*) { openDialog("showAllianceInfoDialog"); }
+void MasterScene::showInviteDialog(Node*) { openDialog("showInviteDialog"); }
+void MasterScene::showJoinersDialog(Node*) { openDialog("showJoinersDialog"); }
+void MasterScene::showCreateAllianceDialog(Node*) { openDialog("showCreateAllianceDialog"); }
+void MasterScene::showAlliancesDialog(Node*) { openDialog("showAlliancesDialog"); }
+void MasterScene::showInvitationsDialog(Node*) { openDialog("showInvitationsDialog"); }

@@ -16,13 +16,14 @@
 // FieldsScene and CenterScene are this class with the side set; they also
 // make the engine scene that carries it with the main menu on top.
 
-#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/EventListener.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
+#include "scenes/Openers.h"
 #include "store/Build.h"
 #include "store/Queue.h"
 #include "store/Village.h"
@@ -103,25 +104,19 @@ class MasterScene : public engine::Layer {
     int side_ = kFieldsSide;
 
   private:
-    using Callback = void (MasterScene::*)(engine::Node*);
-    using DialogFactory = std::function<std::unique_ptr<engine::Node>()>;
-    struct FlyerItem {
-        const char* frame;
-        Callback callback;
-    };
-
     void showVillageName();
     void showVillageSwitch();
     void listen();
     void stopListening();
     void showCountdown(const Queue& job, int64_t remaining);
-    // The flyer menu's items for a building type, in order.
-    std::vector<FlyerItem> flyerItems(int type) const;
-    std::vector<FlyerItem> allianceItems() const;
-    // Removes every flyer menu, plays the dialog sound and adds what the
-    // factory makes at the dialog z-order. An empty factory stands for a
-    // dialog the game does not have yet: nothing happens.
-    void openDialog(const DialogFactory& factory);
+    // What the flyer menus depend on besides the building: the villages
+    // and the player's place in an alliance.
+    FlyerState flyerState() const;
+    // Removes every flyer menu, plays the dialog sound and adds the row's
+    // dialog at the dialog z-order. A row without a dialog yet stands for a
+    // screen the game does not have: nothing happens.
+    void openDialog(const FlyerOpener& row);
+    void openDialog(std::string_view opener);
     void removeFlyerMenus();
 
     engine::Size visibleSize_;

@@ -7,7 +7,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
-#include "rules/GameRules.h"
+#include "rules/Types.h"
+#include "scenes/Openers.h"
 #include "store/BuildingModel.h"
 #include "ui/Look.h"
 #include "ui/Sound.h"
@@ -96,19 +97,11 @@ void MenuLayer::showScene(Node* sender) {
     if (!changing && !director.hasPendingSceneChange()) game->runScene(game->getCurrentScene());
 }
 
-// The options and winners dialogs are still to come: each case is where its
-// dialog will be made, to be added to this layer at the dialog z-order.
+// What each dialog id opens is a row of the opener table; an id without a
+// dialog (yet) only sounds.
 void MenuLayer::showDialog(Node* sender) {
     if (!sender) return;
     playEffect("clank.mp3");
-    std::unique_ptr<Node> dialog;
-    switch (sender->tag()) {
-        case kOptionsDialog:  // OptionsDialog
-            break;
-        case kWinnersDialog:  // WinnersDialog
-            break;
-        default:
-            return;
-    }
-    if (dialog) addChild(std::move(dialog), ui::kDialogZ);
+    if (std::unique_ptr<Node> dialog = Openers::makeMenuDialog(sender->tag()))
+        addChild(std::move(dialog), ui::kDialogZ);
 }

@@ -1,10 +1,10 @@
 #include "scenes/SceneRegistry.h"
 
 #include "app/GameManager.h"
-#include "scenes/CenterScene.h"
-#include "scenes/FieldsScene.h"
+#include "scenes/Openers.h"
 
 void registerScenes() {
-    GameManager::setSceneFactory(GameManager::kOuterVillage, &FieldsScene::createScene);
-    GameManager::setSceneFactory(GameManager::kInnerVillage, &CenterScene::createScene);
+    for (const SceneOpener& row : Openers::sceneOpeners()) {
+        if (row.scene) GameManager::setSceneFactory(row.id, row.scene);
+    }
 }

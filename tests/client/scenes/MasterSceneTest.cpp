@@ -149,6 +149,41 @@ TEST_F(MasterSceneTest, TheFlyerRowIsCentredLowOnTheScreenAndItsUpgradeItemOpens
     ASSERT_EQ(childrenOf<UpgradeBuildingDialog>(*layer).size(), 1u);
 }
 
+// The flyer menu goes before any dialog opens, the construction list of an
+// empty slot too, and does not come back when that dialog closes.
+TEST_F(MasterSceneTest, AnEmptySlotTakesTheFlyerMenuAwayBeforeItsListOpens) {
+    oneVillage();
+    buildings(R"([{"id": 1, "type": 110, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
+    MasterScene* layer = show(2);
+    tapSlot(6);
+    ASSERT_NE(layer->findChildByTag(151), nullptr);
+    tapSlot(2);
+    EXPECT_EQ(layer->findChildByTag(151), nullptr);
+    auto lists = childrenOf<NewBuildingsDialog>(*layer);
+    ASSERT_EQ(lists.size(), 1u);
+    lists[0]->closeDialog(nullptr);
+    frame();
+    EXPECT_TRUE(childrenOf<NewBuildingsDialog>(*layer).empty());
+    EXPECT_EQ(layer->findChildByTag(151), nullptr);
+    EXPECT_TRUE(withFrame("exchange.png").empty());
+}
+
+// An item whose dialog the game does not have yet leaves everything as it
+// is: the menu stays, nothing opens and nothing sounds.
+TEST_F(MasterSceneTest, AnItemWithoutItsDialogYetDoesNothing) {
+    oneVillage();
+    buildings(R"([{"id": 1, "type": 104, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
+    MasterScene* layer = show(2);
+    tapSlot(6);
+    engine::Audio::instance().clearLog();
+    tap(item("attack.png"));
+    EXPECT_NE(layer->findChildByTag(151), nullptr);
+    EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
+    EXPECT_EQ(played("clank.mp3"), 0);
+    layer->showArmyDialog(nullptr);
+    EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
+}
+
 TEST_F(MasterSceneTest, SpeedUpShowsWhileEitherSideBuildsAndAsksTheServer) {
     struct Case {
         const char* name;
@@ -303,16 +338,22 @@ TEST_F(MasterSceneTest, VillageArrowsAppearWithTwoVillagesAndStepThroughThem) {
     engine::Node* next = item("btn_next.png");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->tag(), 1437);
-    // The right-hand arrow steps with `previous` true: from the first village
-    // to the last.
-    tap(next);
-    frame();
-    EXPECT_EQ(game().getVillageId(), 7);
-    EXPECT_TRUE(shows("Ash"));
-    tap(item("btn_back.png"));
-    frame();
-    EXPECT_EQ(game().getVillageId(), 5);
-    EXPECT_TRUE(shows("Oak"));
+    // Each arrow moves as its picture says, wrapping at both ends.
+    const struct {
+        const char* arrow;
+        int village;
+        const char* name;
+    } steps[] = {
+        {"btn_next.png", 6, "Elm"}, {"btn_next.png", 7, "Ash"}, {"btn_next.png", 5, "Oak"},
+        {"btn_back.png", 7, "Ash"}, {"btn_back.png", 6, "Elm"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.arrow);
+        tap(item(step.arrow));
+        frame();
+        EXPECT_EQ(game().getVillageId(), step.village);
+        EXPECT_TRUE(shows(step.name));
+    }
 }
 
 TEST_F(MasterSceneTest, WithoutAVillageOnlyThePictureAndTheMenuShowUntilTheNextAnswer) {

@@ -1,0 +1,106 @@
+#include "scenes/Openers.h"
+
+#include "app/GameManager.h"
+#include "rules/Types.h"
+#include "scenes/CenterScene.h"
+#include "scenes/FieldsScene.h"
+#include "scenes/MenuLayer.h"
+
+namespace {
+
+bool isArmyOverview(int type) { return type == rules::kArmyOverview; }
+bool isAcademy(int type) { return type == rules::kAcademy; }
+bool isSmithy(int type) { return type == rules::kSmithy; }
+bool isMarketplace(int type) { return type == rules::kMarketplace; }
+bool isAllianceBuilding(int type) { return type == rules::kAllianceBuilding; }
+
+// In menu order within each building. The dialogs named in the comments
+// take the place of the nulls as they join the game.
+constexpr FlyerOpener kFlyerOpeners[] = {
+    {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, nullptr},             // ArmyDialog
+    {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, nullptr},  // TrainingDialog
+    {"showResearches", isAcademy, "research.png", Offered::Always, nullptr},                // AcademyDialog
+    {"smithyDialog", isSmithy, "improve.png", Offered::Always, nullptr},                    // SmithyDialog
+    {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, nullptr},
+    {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, nullptr},
+    {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, nullptr},
+    {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, nullptr},
+    {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, nullptr},
+    {"showJoinersDialog", isAllianceBuilding, "accept.png", Offered::Founder, nullptr},
+    {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, nullptr},  // SendMessageDialog
+    {"showCreateAllianceDialog", isAllianceBuilding, "create.png", Offered::WithoutAlliance, nullptr},
+    {"showAlliancesDialog", isAllianceBuilding, "alliances.png", Offered::WithoutAlliance, nullptr},
+    {"showInvitationsDialog", isAllianceBuilding, "invitations.png", Offered::WithoutAlliance, nullptr},
+};
+
+constexpr MenuDialog kMenuDialogs[] = {
+    {MenuLayer::kOptionsDialog, "OptionsDialog", nullptr},
+    {MenuLayer::kWinnersDialog, "WinnersDialog", nullptr},
+};
+
+const SceneOpener kSceneOpeners[] = {
+    {GameManager::kOuterVillage, "FieldsScene", &FieldsScene::createScene},
+    {GameManager::kInnerVillage, "CenterScene", &CenterScene::createScene},
+    {GameManager::kWorldMap, "MapScene", nullptr},
+    {GameManager::kForumThreads, "ForumScene", nullptr},
+    {GameManager::kMessageList, "MessagesScene", nullptr},
+    {GameManager::kMessage, "MessageScene", nullptr},
+    {GameManager::kReportList, "ReportsScene", nullptr},
+    {GameManager::kReport, "ReportScene", nullptr},
+    {GameManager::kAllianceRankings, "AlliancesScene", nullptr},
+    {GameManager::kPlayerRankings, "PlayersScene", nullptr},
+    {GameManager::kForumThread, "TopicScene", nullptr},
+};
+
+bool isOffered(Offered offered, const FlyerState& state) {
+    switch (offered) {
+        case Offered::Always:
+            return true;
+        case Offered::TwoOrMoreVillages:
+            return state.villages >= 2;
+        case Offered::WithoutAlliance:
+            return state.role == AllianceRole::None;
+        case Offered::InAlliance:
+            return state.role != AllianceRole::None;
+        case Offered::Founder:
+            return state.role == AllianceRole::Founder;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const FlyerOpener> Openers::flyerOpeners() { return kFlyerOpeners; }
+
+std::span<const MenuDialog> Openers::menuDialogs() { return kMenuDialogs; }
+
+std::span<const SceneOpener> Openers::sceneOpeners() { return kSceneOpeners; }
+
+bool Openers::hasFlyerMenu(int type) {
+    for (const FlyerOpener& row : kFlyerOpeners) {
+        if (row.carries(type)) return true;
+    }
+    return false;
+}
+
+std::vector<const FlyerOpener*> Openers::flyerItems(int type, const FlyerState& state) {
+    std::vector<const FlyerOpener*> items;
+    for (const FlyerOpener& row : kFlyerOpeners) {
+        if (row.carries(type) && isOffered(row.offered, state)) items.push_back(&row);
+    }
+    return items;
+}
+
+const FlyerOpener* Openers::flyerOpener(std::string_view opener) {
+    for (const FlyerOpener& row : kFlyerOpeners) {
+        if (opener == row.opener) return &row;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<engine::Node> Openers::makeMenuDialog(int id) {
+    for (const MenuDialog& row : kMenuDialogs) {
+        if (row.id == id) return row.dialog ? row.dialog() : nullptr;
+    }
+    return nullptr;
+}

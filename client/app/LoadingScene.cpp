@@ -9,6 +9,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "net/GameEvents.h"
 #include "net/ServerSide.h"
+#include "store/VillageModel.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
 
@@ -115,6 +116,8 @@ void LoadingScene::loading(engine::Node* sender) {
     ServerSide* server = ServerSide::getInstance();
     if (game->getPlayerId() != 0) {
         // Two requests in flight; each answer raises "Data Updated".
+        awaitedAnswers_ = 2;
+        failed_ = false;
         server->getWorldData();
         server->updateGameData();
         return;
@@ -187,9 +190,17 @@ void LoadingScene::submit(engine::Node* sender) {
 }
 
 void LoadingScene::start(engine::CustomEvent& event) {
-    (void)event;
     GameManager* game = GameManager::getInstance();
     if (game->getPlayerId() != 0) {
+        if (awaitedAnswers_ > 0) --awaitedAnswers_;
+        // The world alone has no village to show. With an empty store (a
+        // first start, a new device) the village waits for the player's
+        // state; when that failed, or came without a village, "Try Again"
+        // stays the way forward.
+        if (VillageModel::getVillages().empty()) {
+            if (failed_ || awaitedAnswers_ == 0) failedToLaunch(event);
+            return;
+        }
         loadingText_->setVisible(false);
         removeDownloadListeners();
         // The first main scene is pushed: this one stays below it.
@@ -213,6 +224,8 @@ void LoadingScene::removeDownloadListeners() {
 
 void LoadingScene::failedToLaunch(engine::CustomEvent& event) {
     (void)event;
+    if (!failed_ && awaitedAnswers_ > 0) --awaitedAnswers_;
+    failed_ = true;
     loadingText_->setVisible(false);
     retryMenu_->setVisible(true);
     errorLabel_->setVisible(true);

@@ -60,6 +60,10 @@ class LoadingScene : public engine::Layer {
     void removeDownloadListeners();
 
     std::string playerName_;
+    // The answers of the world and player requests still to come, and
+    // whether one of them failed since they were sent.
+    int awaitedAnswers_ = 0;
+    bool failed_ = false;
     engine::Label* errorLabel_ = nullptr;
     engine::Label* nameLabel_ = nullptr;
     engine::Sprite* loadingText_ = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/PushClient.h"
 #include "engine/SpriteFrameCache.h"
 #include "net/GameEvents.h"
+#include "store/VillageModel.h"
 
 namespace {
 
@@ -104,7 +105,9 @@ TEST_F(LoadingSceneTest, AStoredPlayerSkipsTheFormAndOpensTheVillage) {
     EXPECT_EQ(part(scene, LoadingScene::kNameInputName), nullptr);
     EXPECT_TRUE(engine::SpriteFrameCache::instance().hasFrame("loadingtext.png"));
 
-    deliver(0, "{}");
+    // A store that holds a village (a returning player) shows it on the
+    // first answer, whichever it is.
+    deliver(0, R"({"villages": [{"id": 5, "name": "Oak"}]})");
     EXPECT_EQ(villagesMade, 1);
     deliver(1, "{}");
     EXPECT_EQ(villagesMade, 1);  // the second answer is the village's to hear
@@ -208,7 +211,7 @@ TEST_F(LoadingSceneTest, AFailedRegistrationResendsTheSameNameWithoutTheForm) {
     EXPECT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[3], "https://game.test/game/world");
     EXPECT_EQ(sent[4], "https://game.test/game/player/61");
-    deliver(3, "{}");
+    deliver(3, R"({"villages": [{"id": 5, "name": "Oak"}]})");
     EXPECT_EQ(villagesMade, 1);
 }
 
@@ -222,6 +225,48 @@ TEST_F(LoadingSceneTest, AFailedDownloadOfTheGameIsTriedAgain) {
     EXPECT_EQ(sent[2], "https://game.test/game/world");
     EXPECT_EQ(sent[3], "https://game.test/game/player/9");
     EXPECT_EQ(villagesMade, 0);
+}
+
+// A first start (or a new device): the store is empty, so the world's
+// answer alone has no village to show. Whether the player's state failed
+// first or came without a village, "Try Again" stays on screen, and the
+// game opens once the state arrives.
+TEST_F(LoadingSceneTest, AnEmptyStoreWaitsForThePlayersStateAndOffersTryAgainWithoutIt) {
+    const char* world = R"({"map": []})";
+    const char* state = R"({"villages": [{"id": 5, "name": "Oak"}]})";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, const char*>> answers;  // request index, body
+        const char* after;
+    };
+    const Case cases[] = {
+        {"the state fails before the world comes", {{1, ""}, {0, world}}, kFailedState},
+        {"the state fails after the world came", {{0, world}, {1, ""}}, kFailedState},
+        {"the world comes first and the state follows", {{0, world}}, kLoadingState},
+        {"neither answer holds a village", {{0, world}, {1, R"({"villages": []})"}}, kFailedState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VillageModel::clearData();
+        registerAs(9);
+        sent.clear();
+        pending.clear();
+        villagesMade = 0;
+        LoadingScene& scene = launch();
+        for (const auto& [index, body] : c.answers) deliver(index, body);
+        EXPECT_EQ(visibleParts(scene), c.after);
+        EXPECT_EQ(villagesMade, 0);
+
+        if (std::string(c.after) == kFailedState) {
+            press(scene, LoadingScene::kRetryMenuName);
+            ASSERT_EQ(sent.size(), 4u);
+            deliver(2, world);
+            deliver(3, state);
+        } else {
+            deliver(1, state);
+        }
+        EXPECT_EQ(villagesMade, 1);
+    }
 }
 
 }  // namespace

@@ -13,4 +13,6 @@ struct Alliance {
     int robbing = 0;
     int invited = 0;
     int founder = 0;  // the founding player, who manages it
+
+    bool operator==(const Alliance&) const = default;
 };

@@ -9,4 +9,6 @@ struct Army {
     int village = 0;  // where they stand now
     int a_from = 0;   // their home village
     int player = 0;
+
+    bool operator==(const Army&) const = default;
 };

@@ -9,4 +9,6 @@ struct Build {
     int level = 0;
     int inner = 0;     // 1: village centre, 0: outer ring
     int position = 0;  // slot 1-21
+
+    bool operator==(const Build&) const = default;
 };

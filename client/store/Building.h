@@ -16,4 +16,6 @@ struct Building {
     int req_level = 0;
     std::string name;
     std::string description;
+
+    bool operator==(const Building&) const = default;
 };

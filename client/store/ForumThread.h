@@ -9,4 +9,6 @@ struct ForumThread {
     std::string title;
     int64_t created_at = 0;
     int64_t last_reply = 0;
+
+    bool operator==(const ForumThread&) const = default;
 };

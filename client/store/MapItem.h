@@ -12,4 +12,6 @@ struct MapItem {
     int population = 0;
     int player = 0;
     std::string name;
+
+    bool operator==(const MapItem&) const = default;
 };

@@ -12,4 +12,6 @@ struct Message {
     std::string title;
     std::string body;
     int64_t time = 0;
+
+    bool operator==(const Message&) const = default;
 };

@@ -12,4 +12,6 @@ struct Movement {
     std::string package;  // as the server sent it
     int64_t end = 0;
     int64_t start = 0;
+
+    bool operator==(const Movement&) const = default;
 };

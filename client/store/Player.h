@@ -15,4 +15,6 @@ struct Player {
     int alliance = 0;  // 0: none
     int request = 0;
     int64_t shield = 0;  // end of the shield; -1 without one
+
+    bool operator==(const Player&) const = default;
 };

@@ -11,4 +11,6 @@ struct Post {
     std::string title;
     std::string text;
     int64_t created_at = 0;
+
+    bool operator==(const Post&) const = default;
 };

@@ -11,4 +11,6 @@ struct Queue {
     int position = 0;
     int64_t start = 0;
     int64_t end = 0;
+
+    bool operator==(const Queue&) const = default;
 };

@@ -10,4 +10,6 @@ struct Report {
     std::string title;
     std::string body;  // a JSON document of its own
     int64_t time = 0;
+
+    bool operator==(const Report&) const = default;
 };

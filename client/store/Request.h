@@ -7,4 +7,6 @@ struct Request {
     int player = 0;
     int alliance = 0;
     int invite = 0;
+
+    bool operator==(const Request&) const = default;
 };

@@ -10,4 +10,6 @@ struct Research {
     int level = 0;
     int done = 0;       // the server's "ready" flag
     int64_t ready = 0;  // end of the job in progress; -1 without one
+
+    bool operator==(const Research&) const = default;
 };

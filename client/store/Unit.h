@@ -23,4 +23,6 @@ struct Unit {
     int requiredBuilding = 0;
     int level = 0;  // level that building must have
     std::string name;
+
+    bool operator==(const Unit&) const = default;
 };

@@ -21,4 +21,6 @@ struct Village {
     std::string name;
 
     static constexpr size_t kMaxNameBytes = 255;
+
+    bool operator==(const Village&) const = default;
 };

@@ -123,4 +123,36 @@ TEST_F(ImportContractTest, AWholeImportInOneTransactionKeepsEveryRowInOrder) {
     EXPECT_EQ(VillageModel::getVillages().at(0).ident, 2);
 }
 
+// A lookup that finds nothing answers with a record that is zero (and
+// empty) in every field, never with a row read before or half a record,
+// also while the table holds rows with every field set.
+TEST_F(ImportContractTest, ALookupThatFindsNothingIsZeroInEveryField) {
+    VillageModel::insertVillages(parse(R"([{"id": 5, "x": 3, "y": 4, "parent_id": 2, "wood": 10, "stone": 11,
+        "iron": 12, "crop": 13, "stores": 900, "granaries": 800, "name": "Oak"}])"));
+    MapModel::insertMapItems(parse(R"([{"id": 5, "x": 3, "y": 4, "parent_id": 2, "population": 7,
+        "player_id": 8, "name": "Oak"}])"));
+    MessageModel::insertMessages(parse(R"([{"id": 3, "is_read": 1, "sender": 8, "receiver": 9,
+        "title": "Hi", "text": "Body", "created_at": "2026-01-02 03:04:05"}])"));
+    PlayerModel::insertPlayers(parse(R"([{"id": 8, "alliance_id": 2, "population": 7, "attacking": 1,
+        "defending": 2, "robbing": 3, "name": "Ann"}])"));
+    AllianceModel::insertAlliances(parse(R"([{"id": 2, "player_id": 8, "population": 7, "attacking": 1,
+        "defending": 2, "robbing": 3, "name": "Red", "description": "We"}])"));
+    ReportModel::insertReports(parse(R"([{"id": 4, "is_read": 1, "title": "War", "body": "{}",
+        "created_at": "2026-01-02 03:04:05"}])"));
+    BuildingModel::inserBuildings(parse(R"([{"id": 1, "type": 104, "side": 1, "level": 3, "position": 6,
+        "village_id": 5}])"));
+
+    EXPECT_EQ(VillageModel::getVillage(6), Village{});
+    EXPECT_EQ(MapModel::getVillageById(6), MapItem{});
+    EXPECT_EQ(MapModel::getVillageAt(3, 5), MapItem{});
+    EXPECT_EQ(MessageModel::getMessage(2), Message{});
+    EXPECT_EQ(PlayerModel::getPlayer(9), Player{});
+    EXPECT_EQ(AllianceModel::getAlliance(3), Alliance{});
+    EXPECT_EQ(ReportModel::getReport(5), Report{});
+    EXPECT_EQ(BuildingModel::getBuildingAt(5, 1, 7), Build{});
+    EXPECT_EQ(BuildingModel::getBuilding(5, 105), Build{});
+    EXPECT_EQ(BuildingModel::getBuilding(999), Building{});
+    EXPECT_EQ(ResearchModel::getResearchFor(301, 5), Research{});
+}
+
 }  // namespace

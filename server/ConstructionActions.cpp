@@ -14,8 +14,6 @@ namespace server {
 
 namespace {
 
-constexpr int kRampart = 120;  // never raised on a slot
-
 Amounts priceAt(const BuildingType& type, int level) {
     Amounts price{};
     for (int resource = 0; resource < 4; ++resource)
@@ -60,23 +58,19 @@ bool ConstructionActions::placeable(int village, int inner, int position, int ty
         context_.db.query("SELECT 1 FROM buildings WHERE village_id = ? AND side = ? AND position = ?");
     slot.bind(1, village).bind(2, inner).bind(3, position);
     if (slot.step()) return false;
-    if (inner == 0) return true;
-    // One of each centre building; a second store or granary once the first
-    // is fully upgraded.
+    // Buildings still at level 0 count as standing: one under construction
+    // already takes the village's one of its type.
     Query same = context_.db.query(
-        "SELECT COUNT(*), MAX(level) FROM buildings WHERE village_id = ? AND side = 1 AND type = ?");
-    same.bind(1, village).bind(2, type);
-    bool present = same.step() && same.integer(0) > 0;
-    bool again = (type == rules::kStoreBuilding || type == rules::kGranaryBuilding) &&
-                 same.integer(1) >= rules::kMaxBuildingLevel;
-    return !present || again;
+        "SELECT COUNT(*), MAX(level) FROM buildings WHERE village_id = ? AND side = ? AND type = ?");
+    same.bind(1, village).bind(2, inner).bind(3, type);
+    int standing = same.step() ? same.integer(0) : 0;
+    int highestLevel = standing > 0 ? same.integer(1) : 0;
+    return rules::mayRaise(type, inner == 1, standing, highestLevel);
 }
 
 bool ConstructionActions::create(int village, int inner, int position, int type) {
     const BuildingType* entry = context_.catalog.building(type);
-    if (!entry || type == kRampart || (inner != 0 && inner != 1) || position < 1 || position > kSlots)
-        return false;
-    if (inner == 1 ? !rules::isCentreType(type) : !rules::isOuterType(type)) return false;
+    if (!entry || (inner != 0 && inner != 1) || position < 1 || position > kSlots) return false;
     if (Villages(context_).owner(village) != actor_ || !placeable(village, inner, position, type))
         return false;
     VillageEconomy economy(context_);

@@ -32,7 +32,8 @@ class ConstructionActions {
         int owner = 0;
     };
     bool readBuilding(int building, Standing& out) const;
-    // The slot is empty and the village may have another building of the type.
+    // The slot is empty and the rules let the type be raised on that side
+    // of the village.
     bool placeable(int village, int inner, int position, int type) const;
     bool workerFree(int village, int side) const;
     bool busy(int building) const;

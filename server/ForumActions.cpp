@@ -17,7 +17,8 @@ int ForumActions::forumOfThread(WorldContext& context, int thread) {
 }
 
 bool ForumActions::validTexts(const std::string& title, const std::string& text) const {
-    return TextRules::name(title, 0, TextRules::kTitleMax) && TextRules::freeText(text, TextRules::kTextMax);
+    // A post needs a title, as a message needs a subject; its text may be empty.
+    return TextRules::name(title, 1, TextRules::kTitleMax) && TextRules::freeText(text, TextRules::kTextMax);
 }
 
 bool ForumActions::newThread(int alliance, const std::string& title, const std::string& text) {

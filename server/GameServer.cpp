@@ -111,6 +111,8 @@ void GameServer::configure() {
     });
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (withinLimits(request, config_, response)) {
+            // The target as the request line carries it: httplib's decoded
+            // path would let an encoded "/" split a name.
             Answer answer = service_->handle(request.target);
             response.status = answer.status;
             response.set_content(answer.body, answer.contentType.c_str());

@@ -2,7 +2,10 @@
 // A request target split into its path segments. The split happens on the
 // raw target, before any decoding, so that an encoded "/" ("%2F") inside a
 // name stays part of its segment; each segment is then percent-decoded on
-// its own. Segments are read as the protocol's texts and 32-bit integers.
+// its own. Nothing is squashed or resolved: "//" and a trailing "/" give
+// empty segments, and "." and ".." are segments like any other, since a
+// name may be just that. Segments are read as the protocol's texts and
+// 32-bit integers.
 
 #include <cstdint>
 #include <optional>

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "rules/Types.h"
 #include "rules/Winners.h"
 #include "server/Database.h"
 #include "server/WorldSchema.h"
@@ -20,7 +21,8 @@ struct StartingBuilding {
 };
 
 constexpr StartingBuilding kStartingBuildings[] = {
-    {101, 1, 1}, {201, 0, 1}, {202, 0, 2}, {203, 0, 3}, {204, 0, 4},
+    {rules::kMainBuilding, 1, 1}, {rules::kWoodField, 0, 1}, {rules::kStoneField, 0, 2},
+    {rules::kIronField, 0, 3},    {rules::kCropField, 0, 4},
 };
 
 std::set<std::pair<int, int>> occupiedSquares(Database& db) {

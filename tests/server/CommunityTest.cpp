@@ -101,7 +101,9 @@ TEST_F(CommunityTest, AllianceLifeFromFoundingToDissolution) {
     EXPECT_STREQ((*findIn(state(bob_)["alliances"], "id", order))["name"].GetString(), "New Order");
     json("alliances/kick/" + c_);
     EXPECT_EQ(allianceOf(state(cid_)), 0);
-    // The alliance's messages reach every other member.
+    // The alliance's messages reach every other member; one without a
+    // subject reaches no one.
+    EXPECT_EQ(rawGet("messages/alliance/" + b_ + "//hands").body, get("game/player/" + b_).body);
     json("messages/alliance/" + b_ + "/All/hands");
     EXPECT_EQ(state(ann_)["messages"].Size(), 1u);
     EXPECT_EQ(state(cid_)["messages"].Size(), 0u);
@@ -138,6 +140,9 @@ TEST_F(CommunityTest, ForumThreadsRepliesAndAllianceForums) {
     EXPECT_EQ(timeOf(list["threads"][0]["last_reply"]), now());
     EXPECT_EQ(json("forum/thread/" + t)["posts"].Size(), 2u);
     EXPECT_EQ(json("forum/thread/0")["posts"].Size(), 0u);
+    // An empty title opens no thread and adds no reply.
+    EXPECT_EQ(json("forum/" + a_ + "/0/0//No%20title")["threads"].Size(), 2u);
+    EXPECT_EQ(json("forum/" + b_ + "/0/" + t + "//No%20title")["posts"].Size(), 2u);
 
     int order = allianceOf(json("alliances/create/" + a_ + "/Order/x"));
     std::string o = std::to_string(order);

@@ -2,6 +2,7 @@
 // with the world's clock moved by the test.
 
 #include "ServerFixture.h"
+#include "server/Database.h"
 
 namespace server_tests {
 namespace {
@@ -104,6 +105,25 @@ TEST_F(EconomyTest, SellingRefundsHalfTheLastLevel) {
     // A building with work under way is not sold.
     json("building/upgrade/" + std::to_string(storeId));
     EXPECT_EQ((*slot(json("building/sell/" + std::to_string(storeId)), 1, 2))["level"].GetInt(), 1);
+}
+
+// The centre holds one building of a type; a store or granary may follow
+// a second time only once one stands at the top level, which the test
+// writes into the world rather than paying twenty upgrades.
+TEST_F(EconomyTest, ASecondStoreOnlyOnceOneStandsAtTheTopLevel) {
+    build(1, 2, 102);
+    EXPECT_EQ(json("building/create/" + v_ + "/1/3/102")["queue"].Size(), 0u);
+    stop();
+    {
+        std::string error;
+        std::unique_ptr<server::Database> world = server::Database::open(folder_.file("world.db3"), error);
+        ASSERT_TRUE(world) << error;
+        ASSERT_TRUE(world->exec("UPDATE buildings SET level = 20 WHERE type = 102"));
+    }
+    start();
+    rapidjson::Document second = json("building/create/" + v_ + "/1/3/102");
+    ASSERT_EQ(second["queue"].Size(), 1u);
+    EXPECT_EQ(second["queue"][0]["position"].GetInt(), 3);
 }
 
 TEST_F(EconomyTest, SpeedUpFinishesConstructionForGold) {

@@ -238,6 +238,59 @@ TEST_F(ProtocolTest, ActionsThatChangeTheMapCarryIt) {
     EXPECT_STREQ((*square)["name"].GetString(), "New Town/2");
 }
 
+// Segments arrive exactly as sent: "//" and a trailing "/" give empty
+// segments, and "." and ".." are texts like any other, since a name may be
+// just that. Sent raw, so no client library rewrites them first.
+TEST_F(ProtocolTest, EmptyAndDotSegmentsArriveAsSent) {
+    int player = registerPlayer("Player");
+    std::string p = std::to_string(player);
+    std::string v = std::to_string(villageOf(player));
+    struct Route {
+        std::string path;
+        int status;
+    };
+    const Route routes[] = {
+        {"game/players", 200},
+        {"game/players/", 404},      // a trailing empty segment is kept
+        {"game//players", 404},      // and so is one in the middle
+        {"/game/players", 404},      // and a leading one
+        {"game/./players", 404},     // "." is not dropped
+        {"game/x/../players", 404},  // ".." does not climb
+        {"game/player/" + p + "/..", 404},
+        {"game/player/.", 400},  // "." is no number
+        {"game/player//" + p, 404},
+    };
+    for (const Route& route : routes) EXPECT_EQ(rawGet(route.path).status, route.status) << route.path;
+
+    // An empty name or subject is refused like any other refused action.
+    const std::string baseline = rawGet("game/player/" + p).body;
+    EXPECT_EQ(rawGet("messages/create/" + p + "/" + p + "//text").body, baseline);
+    Reply unnamed = rawGet("village/rename/" + v + "/");
+    EXPECT_EQ(unnamed.status, 200);
+    rapidjson::Document answer;
+    answer.Parse(unnamed.body.c_str());
+    ASSERT_TRUE(answer.IsObject()) << unnamed.body;
+    answer.RemoveMember("map");
+    rapidjson::Document expected;
+    expected.Parse(baseline.c_str());
+    EXPECT_TRUE(answer == expected);
+
+    // Each rename changes the name, so a refused one would show.
+    const struct {
+        const char* sent;
+        const char* stored;
+    } names[] = {{"..", ".."}, {".", "."}, {"%2E%2E", ".."}};
+    for (const auto& name : names) {
+        EXPECT_EQ(rawGet("village/rename/" + v + "/" + name.sent).status, 200) << name.sent;
+        EXPECT_STREQ(state(player)["villages"][0]["name"].GetString(), name.stored) << name.sent;
+    }
+    EXPECT_EQ(rawGet("messages/create/" + p + "/" + p + "/./..").status, 200);
+    rapidjson::Document mail = state(player);
+    ASSERT_EQ(mail["messages"].Size(), 1u);
+    EXPECT_STREQ(mail["messages"][0]["title"].GetString(), ".");
+    EXPECT_STREQ(mail["messages"][0]["text"].GetString(), "..");
+}
+
 TEST_F(ProtocolTest, TheWorldSurvivesARestart) {
     int player = registerPlayer("Keeper");
     int village = villageOf(player);

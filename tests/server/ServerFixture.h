@@ -4,11 +4,17 @@
 // the test moves by hand, and an HTTP client that speaks to the server the
 // way the game client does.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -115,6 +121,36 @@ class ServerFixture : public ::testing::Test {
         auto result = client_->Get(("/" + path).c_str());
         if (!result) return {};
         return {result->status, result->body};
+    }
+
+    // Sends "/" + path byte for byte on a connection of its own, so that no
+    // client library squashes "//" or resolves "." and ".." on the way.
+    Reply rawGet(const std::string& path) const {
+        int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (socket < 0) return {};
+        timeval limit{10, 0};
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        std::string response;
+        if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            std::string request =
+                "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(request.size())) {
+                char buffer[4096];
+                for (ssize_t got; (got = recv(socket, buffer, sizeof buffer, 0)) > 0;)
+                    response.append(buffer, got);
+            }
+        }
+        close(socket);
+        // The server answers with a Content-Length and closes: the body is
+        // everything after the head.
+        size_t head = response.find("\r\n\r\n");
+        if (head == std::string::npos || response.rfind("HTTP/1.1 ", 0) != 0) return {};
+        return {std::atoi(response.c_str() + 9), response.substr(head + 4)};
     }
 
     rapidjson::Document json(const std::string& path) const {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "rules/Economy.h"
+#include "rules/Saturate.h"
 
 namespace {
 
@@ -76,6 +81,73 @@ TEST(GameRulesTest, SidesOfTheVillage) {
     EXPECT_TRUE(rules::isOuterType(201));
     EXPECT_FALSE(rules::isCentreType(200));
     EXPECT_FALSE(rules::isOuterType(200));
+}
+
+TEST(GameRulesTest, SaturateKeepsTheIntRange) {
+    struct Wide {
+        int64_t value;
+        int expected;
+        const char* note;
+    } wide[] = {
+        {INT_MAX, INT_MAX, "the top itself"}, {int64_t{INT_MAX} + 1, INT_MAX, "one above"},
+        {INT64_MAX, INT_MAX, "far above"},    {int64_t{INT_MIN} - 1, INT_MIN, "one below"},
+        {INT64_MIN, INT_MIN, "far below"},    {-7, -7, "in range, unchanged"},
+    };
+    for (const Wide& c : wide) EXPECT_EQ(rules::saturate(c.value), c.expected) << c.note;
+    struct Real {
+        double value;
+        int expected;
+        const char* note;
+    } reals[] = {
+        {2.9, 2, "truncated towards zero"},
+        {-2.9, -2, "also below zero"},
+        {2147483647.5, INT_MAX, "above the top by a fraction"},
+        {-2147483649.0, INT_MIN, "below the bottom, where a plain cast is undefined"},
+        {1e300, INT_MAX, "huge"},
+        {HUGE_VAL, INT_MAX, "infinity"},
+        {-HUGE_VAL, INT_MIN, "minus infinity"},
+        {std::nan(""), 0, "NaN counts as 0"},
+    };
+    for (const Real& c : reals) EXPECT_EQ(rules::saturate(c.value), c.expected) << c.note;
+}
+
+// Which types an empty slot takes, given what already stands on that side
+// of the village.
+TEST(GameRulesTest, MayRaiseOnAnEmptySlot) {
+    enum Side { kOuter, kCentre };
+    struct Standing {
+        int count;
+        int highestLevel;
+    };
+    constexpr Standing kNone{0, 0};
+    constexpr int kTop = rules::kMaxBuildingLevel;
+    struct Case {
+        int type;
+        Side side;
+        Standing standing;
+        bool allowed;
+        const char* note;
+    } cases[] = {
+        {rules::kWoodField, kOuter, kNone, true, "a first field"},
+        {rules::kCropField, kOuter, Standing{6, 3}, true, "the outer ring takes any field again"},
+        {rules::kBarracks, kCentre, kNone, true, "a first centre building"},
+        {rules::kBarracks, kCentre, Standing{1, kTop}, false, "one of each in the centre, even at the top"},
+        {rules::kMainBuilding, kCentre, Standing{1, 0}, false, "one still under construction counts"},
+        {rules::kStoreBuilding, kCentre, Standing{1, kTop - 1}, false, "a second store waits for the top"},
+        {rules::kStoreBuilding, kCentre, Standing{1, kTop}, true,
+         "a second store once one stands at the top"},
+        {rules::kGranaryBuilding, kCentre, Standing{2, kTop}, true, "and a third granary"},
+        {rules::kGranaryBuilding, kCentre, Standing{1, kTop - 1}, false, "a second granary waits too"},
+        {rules::kRampart, kCentre, kNone, false, "the rampart never"},
+        {rules::kMainBuilding, kOuter, kNone, false, "a centre type on the outer ring"},
+        {rules::kIronField, kCentre, kNone, false, "a field in the centre"},
+        {200, kOuter, kNone, false, "200 lies on neither side"},
+        {200, kCentre, kNone, false, "200 lies on neither side"},
+    };
+    for (const Case& c : cases) {
+        bool allowed = rules::mayRaise(c.type, c.side == kCentre, c.standing.count, c.standing.highestLevel);
+        EXPECT_EQ(allowed, c.allowed) << c.note;
+    }
 }
 
 }  // namespace

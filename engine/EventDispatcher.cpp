@@ -11,22 +11,36 @@ namespace engine {
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
+    listener->owner_ = node;
     listener->fixedPriority_ = 0;
     node->hasListeners_ = true;
     register_(std::move(listener));
 }
 
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, int fixedPriority) {
+    addListener(std::move(listener), fixedPriority, nullptr);
+}
+
+void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, int fixedPriority, Node* owner) {
     if (!listener || listener->registered_) return;
     listener->node_ = nullptr;
+    listener->owner_ = owner;
     listener->fixedPriority_ = fixedPriority == 0 ? 1 : fixedPriority;
+    // The flag is what makes the owner's destructor and cleanup come here.
+    if (owner) owner->hasListeners_ = true;
     register_(std::move(listener));
 }
 
 std::shared_ptr<CustomListener> EventDispatcher::addCustomListener(
     const std::string& name, std::function<void(CustomEvent&)> callback) {
+    return addCustomListener(name, std::move(callback), nullptr);
+}
+
+std::shared_ptr<CustomListener> EventDispatcher::addCustomListener(const std::string& name,
+                                                                   std::function<void(CustomEvent&)> callback,
+                                                                   Node* owner) {
     auto listener = std::make_shared<CustomListener>(name, std::move(callback));
-    addListener(listener, 1);
+    addListener(listener, 1, owner);
     return listener;
 }
 
@@ -58,7 +72,7 @@ void EventDispatcher::removeListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeListenersFor(Node* node) {
-    auto owned = [node](const auto& l) { return l->node_ == node; };
+    auto owned = [node](const auto& l) { return l->owner_ == node; };
     for (auto& l : listeners_) {
         if (owned(l)) unregister(l.get());
     }
@@ -86,6 +100,10 @@ void EventDispatcher::removeAllListeners() {
 bool EventDispatcher::isActive(const EventListener& listener) const {
     if (!listener.registered_ || !listener.enabled_) return false;
     return !listener.node_ || listener.node_->isRunning();
+}
+
+bool EventDispatcher::hears(const EventListener& listener, unsigned stamp) const {
+    return isActive(listener) && listener.order_ <= stamp;
 }
 
 std::vector<std::shared_ptr<EventListener>> EventDispatcher::ordered(EventListener::Kind kind) {
@@ -122,9 +140,10 @@ void EventDispatcher::touchBegan(Vec2 location, int id) {
     if (touches_.count(id)) touchCancelled(id);  // a lost release: end the old touch first
     const Touch began{id, location, location, location};
     touches_[id].touch = began;
+    const unsigned stamp = nextOrder_;
     Event event;
     for (auto& l : ordered(EventListener::Kind::Touch)) {
-        if (!isActive(*l)) continue;
+        if (!hears(*l, stamp)) continue;
         auto touchListener = std::static_pointer_cast<TouchListener>(l);
         if (!touchListener->onBegan) continue;
         Touch touch = began;
@@ -154,6 +173,7 @@ template <class Fn>
 void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool finished) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
+    const unsigned stamp = nextOrder_;
     it->second.touch.previous = it->second.touch.location;
     it->second.touch.location = location;
     Touch touch = it->second.touch;
@@ -162,7 +182,7 @@ void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool fini
     Event event;
     for (auto& l : claimed) {
         // A claimer whose node has left the running scene sleeps like any other.
-        if (!isActive(*l) || (!finished && !stillClaims(id, l.get()))) continue;
+        if (!hears(*l, stamp) || (!finished && !stillClaims(id, l.get()))) continue;
         Touch copy = touch;
         call(*l, copy, event);
         if (event.isStopped()) break;
@@ -224,28 +244,31 @@ void EventDispatcher::cancelTouchForOthers(int id, const EventListener* keeper) 
 bool EventDispatcher::isTouchDown(int id) const { return touches_.count(id) > 0; }
 
 void EventDispatcher::keyPressed(KeyEvent key) {
+    const unsigned stamp = nextOrder_;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
-        if (!isActive(k) || !k.onPressed) continue;
+        if (!hears(k, stamp) || !k.onPressed) continue;
         k.onPressed(key);
         if (key.isStopped()) break;
     }
 }
 
 void EventDispatcher::keyReleased(KeyEvent key) {
+    const unsigned stamp = nextOrder_;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
-        if (!isActive(k) || !k.onReleased) continue;
+        if (!hears(k, stamp) || !k.onReleased) continue;
         k.onReleased(key);
         if (key.isStopped()) break;
     }
 }
 
 void EventDispatcher::textInput(const std::string& text) {
+    const unsigned stamp = nextOrder_;
     Event event;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
-        if (!isActive(k) || !k.onText) continue;
+        if (!hears(k, stamp) || !k.onText) continue;
         k.onText(text, event);
         if (event.isStopped()) break;
     }
@@ -256,9 +279,10 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
     CustomEvent event;
     event.name = name;
     event.userData = userData;
+    const unsigned stamp = nextOrder_;
     for (auto& l : ordered(EventListener::Kind::Custom)) {
         auto& c = static_cast<CustomListener&>(*l);
-        if (c.eventName() != name || !isActive(c)) continue;
+        if (c.eventName() != name || !hears(c, stamp)) continue;
         c.fire(event);
         if (event.isStopped()) break;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Delivers input and custom events to listeners in priority order. Adding or
 // removing listeners from inside a callback is safe: a removed listener hears
-// nothing more, an added one hears from the next event on.
+// nothing more, an added one hears from the next event on. That holds also
+// for a listener removed and added again during the dispatch, so a screen
+// that rebuilds itself from inside an event is not rebuilt again by it.
 
 #include <functional>
 #include <map>
@@ -21,12 +23,19 @@ class EventDispatcher {
     void addListener(std::shared_ptr<EventListener> listener, Node* node);
     // Fixed priority; 0 is reserved for scene-graph listeners and becomes 1.
     void addListener(std::shared_ptr<EventListener> listener, int fixedPriority);
-    // A custom-event listener with fixed priority 1.
+    // The same, removed with the owner (when it is destroyed or cleaned up)
+    // but neither ordered by it nor silenced while it is off the scene.
+    void addListener(std::shared_ptr<EventListener> listener, int fixedPriority, Node* owner);
+    // A custom-event listener with fixed priority 1, with or without an owner.
     std::shared_ptr<CustomListener> addCustomListener(const std::string& name,
                                                       std::function<void(CustomEvent&)> callback);
+    std::shared_ptr<CustomListener> addCustomListener(const std::string& name,
+                                                      std::function<void(CustomEvent&)> callback,
+                                                      Node* owner);
 
     void removeListener(const std::shared_ptr<EventListener>& listener);
     void removeListener(EventListener* listener);
+    // Every listener of the node and every listener it owns.
     void removeListenersFor(Node* node);
     void removeCustomListeners(const std::string& name);
     void removeAllListeners();
@@ -62,6 +71,8 @@ class EventDispatcher {
 
     std::vector<std::shared_ptr<EventListener>> ordered(EventListener::Kind kind);
     bool isActive(const EventListener& listener) const;
+    // Active, and registered before the dispatch that took `stamp` began.
+    bool hears(const EventListener& listener, unsigned stamp) const;
     // Whether the listener still holds the touch (another may have taken it).
     bool stillClaims(int id, const EventListener* listener) const;
     void register_(std::shared_ptr<EventListener> listener);
@@ -72,6 +83,8 @@ class EventDispatcher {
     std::vector<std::shared_ptr<EventListener>> listeners_;
     std::map<int, TouchState> touches_;
     std::function<void(const std::string&)> observer_;
+    // Stamps each registration; a dispatch delivers only to listeners
+    // stamped before it began.
     unsigned nextOrder_ = 0;
 };
 

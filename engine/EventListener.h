@@ -3,7 +3,10 @@
 // events by name. A listener is either tied to a node (scene-graph priority:
 // the node drawn on top hears first; inactive while the node is off the
 // running scene; gone with the node) or has a fixed priority (lower hears
-// first; negative before every node, positive after).
+// first; negative before every node, positive after). A fixed-priority
+// listener may have an owner node: it then hears like any other of its
+// priority, whether or not the owner is running, and is gone with the owner
+// (a scene's back key and "Data Updated" listeners end with the scene).
 
 #include <functional>
 #include <memory>
@@ -68,7 +71,11 @@ class EventListener {
     virtual ~EventListener() = default;
 
     Kind kind() const { return kind_; }
+    // The node whose draw order places the listener (scene-graph priority).
     Node* node() const { return node_; }
+    // The node whose destruction or cleanup removes the listener: the node
+    // of a scene-graph listener, or a fixed-priority listener's owner.
+    Node* owner() const { return owner_; }
     int fixedPriority() const { return fixedPriority_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -83,6 +90,7 @@ class EventListener {
     friend class EventDispatcher;
     Kind kind_;
     Node* node_ = nullptr;
+    Node* owner_ = nullptr;
     int fixedPriority_ = 0;
     bool enabled_ = true;
     bool registered_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -203,6 +204,91 @@ TEST_F(EventDispatcherTest, AListenerAddedDuringADispatchHearsFromTheNextEventOn
     EXPECT_EQ(customHeard, 3);
 }
 
+// How a screen rebuilds itself from inside an event it hears, as the village
+// screen does on "Data Updated": every listener goes, then the new screen
+// adds its own, fresh ones or the ones the old screen kept.
+enum class EventKind { Custom, Key, Touch };
+enum class Relisten { Fresh, Kept };
+
+struct ReloadCase {
+    const char* title;
+    EventKind kind;
+    Relisten relisten;
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.title; }
+
+class ReloadTest : public EventDispatcherTest, public ::testing::WithParamInterface<ReloadCase> {
+  protected:
+    std::shared_ptr<engine::EventListener> make(EventKind kind, std::function<void()> heard) {
+        switch (kind) {
+            case EventKind::Custom:
+                return std::make_shared<engine::CustomListener>("Data Updated",
+                                                                [heard](engine::CustomEvent&) { heard(); });
+            case EventKind::Key: {
+                auto listener = engine::KeyboardListener::create();
+                listener->onPressed = [heard](KeyEvent&) { heard(); };
+                return listener;
+            }
+            case EventKind::Touch: {
+                auto listener = TouchListener::create();
+                listener->onBegan = [heard](Touch&, Event&) {
+                    heard();
+                    return false;
+                };
+                return listener;
+            }
+        }
+        return nullptr;
+    }
+
+    static void raise(EventKind kind) {
+        if (kind == EventKind::Custom) dispatcher().dispatchCustomEvent("Data Updated");
+        if (kind == EventKind::Key) pressBack();
+        if (kind == EventKind::Touch) {
+            dispatcher().touchBegan(kDown);
+            dispatcher().touchEnded(kDown);
+        }
+    }
+};
+
+// The screen's first listener rebuilds it; its second comes after it in the
+// same dispatch and is taken away before its turn. Neither the new first nor
+// the new second may hear the event that rebuilt the screen, or the screen
+// would rebuild itself for ever.
+TEST_P(ReloadTest, ARebuiltScreenDoesNotHearTheEventThatRebuiltIt) {
+    const ReloadCase& c = GetParam();
+    std::shared_ptr<engine::EventListener> reloader, other;
+    std::function<void()> listen = [&] {
+        if (!reloader || c.relisten == Relisten::Fresh) {
+            reloader = make(c.kind, [&] {
+                journal.push_back("reload");
+                dispatcher().removeAllListeners();
+                listen();
+            });
+            other = make(c.kind, [&] { journal.push_back("other"); });
+        }
+        dispatcher().addListener(reloader, 1);
+        dispatcher().addListener(other, 1);
+    };
+    listen();
+
+    raise(c.kind);
+    EXPECT_EQ(journal, (Journal{"reload"}));
+    raise(c.kind);
+    EXPECT_EQ(journal, (Journal{"reload", "reload"}));
+    EXPECT_EQ(dispatcher().listenerCount(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReloadTest,
+                         ::testing::Values(ReloadCase{"custom_fresh", EventKind::Custom, Relisten::Fresh},
+                                           ReloadCase{"custom_kept", EventKind::Custom, Relisten::Kept},
+                                           ReloadCase{"key_fresh", EventKind::Key, Relisten::Fresh},
+                                           ReloadCase{"key_kept", EventKind::Key, Relisten::Kept},
+                                           ReloadCase{"touch_fresh", EventKind::Touch, Relisten::Fresh},
+                                           ReloadCase{"touch_kept", EventKind::Touch, Relisten::Kept}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
 enum class Phase { Began, Moved, Ended };
 const char* const kPhaseSuffix[] = {"", ":moved", ":ended"};
 const char* const kPhaseName[] = {"began", "moved", "ended"};
@@ -319,6 +405,102 @@ TEST_F(EventDispatcherTest, NodeListenersHearOnlyWhileTheirNodeIsOnTheRunningSce
     loose.reset();
     director().purgeRetired();
     EXPECT_EQ(dispatcher().listenerCount(), before - 3);
+}
+
+class OwnerEndTest;
+
+// One way for the owner of fixed-priority listeners to go.
+struct OwnerEndCase {
+    const char* title;
+    // Makes the owner, lets `listen` register on it, checks that they hear,
+    // and then ends it.
+    void (*run)(OwnerEndTest& test, const std::function<void(Node&)>& listen,
+                const std::function<void()>& hearBefore);
+};
+
+void PrintTo(const OwnerEndCase& c, std::ostream* os) { *os << c.title; }
+
+class OwnerEndTest : public EventDispatcherTest, public ::testing::WithParamInterface<OwnerEndCase> {
+  public:
+    using EventDispatcherTest::director;
+    using EventDispatcherTest::runScene;
+};
+
+// A scene's back key (priority 1) and its "Data Updated" listener, owned by
+// the scene: they hear while it lives, and nothing once it has gone, though
+// nobody removed them by hand.
+TEST_P(OwnerEndTest, OwnedListenersGoWithTheirOwner) {
+    size_t before = dispatcher().listenerCount();
+    auto listen = [this](Node& owner) {
+        dispatcher().addListener(backKeySpy("key", false), 1, &owner);
+        dispatcher().addCustomListener(
+            "Data Updated", [this](engine::CustomEvent&) { journal.push_back("custom"); }, &owner);
+    };
+    auto hearBoth = [this] {
+        pressBack();
+        dispatcher().dispatchCustomEvent("Data Updated");
+    };
+    GetParam().run(*this, listen, [&] {
+        hearBoth();
+        EXPECT_EQ(journal, (Journal{"key", "custom"}));
+        journal.clear();
+    });
+    hearBoth();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(dispatcher().listenerCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnerEndTest,
+    ::testing::Values(OwnerEndCase{"scene_replaced",
+                                   [](auto& t, const auto& listen, const auto& hearBefore) {
+                                       listen(t.runScene());
+                                       hearBefore();
+                                       t.director().replace(engine::Scene::create());
+                                       t.director().applySceneChanges();
+                                       t.director().purgeRetired();
+                                   }},
+                      OwnerEndCase{"layer_removed_from_the_running_scene",
+                                   [](auto& t, const auto& listen, const auto& hearBefore) {
+                                       Node* layer = t.runScene().addChild(Node::create());
+                                       listen(*layer);
+                                       hearBefore();
+                                       layer->removeFromParent();
+                                       t.director().purgeRetired();
+                                   }},
+                      // Never on a scene: owned listeners are not silenced like a node's.
+                      OwnerEndCase{"loose_node_destroyed",
+                                   [](auto&, const auto& listen, const auto& hearBefore) {
+                                       auto loose = Node::create();
+                                       listen(*loose);
+                                       hearBefore();
+                                   }},
+                      OwnerEndCase{"cleaned_up",
+                                   [](auto& t, const auto& listen, const auto& hearBefore) {
+                                       Node* layer = t.runScene().addChild(Node::create());
+                                       listen(*layer);
+                                       hearBefore();
+                                       layer->cleanup();
+                                   }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// An owner orders nothing: its listeners keep their place among the fixed
+// priorities, and hear while it is covered.
+TEST_F(EventDispatcherTest, AnOwnedListenerKeepsItsFixedPlace) {
+    engine::Scene& scene = runScene();
+    dispatcher().addListener(backKeySpy("plain", false), 1);
+    dispatcher().addListener(backKeySpy("owned", false), 1, &scene);
+    dispatcher().addListener(backKeySpy("node", false), &scene);
+    dispatcher().addListener(backKeySpy("early", false), -1, &scene);
+
+    pressBack();
+    EXPECT_EQ(journal, (Journal{"early", "node", "plain", "owned"}));
+
+    journal.clear();
+    director().push(engine::Scene::create());
+    director().applySceneChanges();
+    pressBack();
+    EXPECT_EQ(journal, (Journal{"early", "plain", "owned"}));
 }
 
 // A touch claimed on a scene that another then covers is not finished on

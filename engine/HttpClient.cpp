@@ -87,6 +87,10 @@ bool HttpClient::Transfer::configure() {
         failed |= curl_easy_setopt(easy, option, value) != CURLE_OK;
     };
     set(CURLOPT_URL, request.url.c_str());
+    // libcurl would squash "." and ".." segments, but a segment may be a name
+    // the player chose ("/village/rename/11/.."): the server gets the path
+    // as written.
+    set(CURLOPT_PATH_AS_IS, 1L);
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));

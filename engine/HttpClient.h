@@ -4,7 +4,8 @@
 // one worker thread (libcurl's multi interface, so many requests share it) and
 // hands each completion to the main thread through MainQueue, so callbacks run
 // in the frame loop like any other game code. Only http and https are spoken,
-// redirects are not followed, and TLS certificates are always verified.
+// redirects are not followed, TLS certificates are always verified, and the
+// URL's path is sent as written: "." and ".." segments are not resolved.
 
 #include <atomic>
 #include <cstddef>

@@ -112,6 +112,11 @@ class HttpClientTest : public testing::Test {
                 });
         });
         server_.get("/gate", [this](const httplib::Request&, httplib::Response& res) { passGate(res); });
+        // The request target as it came on the request line, before the
+        // server decoded anything.
+        server_.get("/raw/.*", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.target, "text/plain");
+        });
         ASSERT_TRUE(server_.start());
     }
 
@@ -220,6 +225,20 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenAndRedirectsAreNotFollowed) {
     EXPECT_TRUE(redirected.succeeded) << redirected.error;
     EXPECT_EQ(redirected.status, 302);
     EXPECT_FALSE(hasText(redirected.body, "root:"));
+}
+
+// A game action's path carries names the player typed; a village renamed
+// ".." must reach the server as "/village/rename/11/..", not as
+// "/village/rename/".
+TEST_F(HttpClientTest, DotSegmentsReachTheServerAsWritten) {
+    for (const char* path :
+         {"/raw/a/.", "/raw/a/..", "/raw/a/./b", "/raw/a/../b", "/raw/a/%2E%2E", "/raw/.."}) {
+        SCOPED_TRACE(path);
+        HttpResponse response = fetch(client_, server_.url(path));
+        EXPECT_TRUE(response.succeeded) << response.error;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, path);
+    }
 }
 
 TEST_F(HttpClientTest, SeveralRequestsAreInFlightAtOnce) {

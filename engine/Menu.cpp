@@ -1,7 +1,10 @@
 #include "engine/Menu.h"
 
+#include <cmath>
+
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
 namespace engine {
@@ -93,7 +96,7 @@ Menu::Menu() : listener_(TouchListener::create()) {
     listener_->swallowTouches = true;
     listener_->onBegan = [this](Touch& t, Event&) { return touchBegan(t.location); };
     listener_->onMoved = [this](Touch& t, Event&) { touchMoved(t.location); };
-    listener_->onEnded = [this](Touch& t, Event&) { touchEnded(t.location); };
+    listener_->onEnded = [this](Touch& t, Event&) { touchEnded(t); };
     listener_->onCancelled = [this](Touch&, Event&) { touchCancelled(); };
     Director::instance().eventDispatcher().addListener(listener_, this);
 }
@@ -124,8 +127,11 @@ MenuItem* Menu::itemAt(Vec2 world) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
         if (!item || !item->isVisible() || !item->isEnabled() || !item->isPointUnclipped(world)) continue;
-        Vec2 local = item->convertToNodeSpace(world);
+        // An item without pictures (their frames are missing) has no area;
+        // the edges of an empty box would still take a tap on its point.
         Size size = item->contentSize();
+        if (size.width <= 0 || size.height <= 0) continue;
+        Vec2 local = item->convertToNodeSpace(world);
         if (Rect(0, 0, size.width, size.height).contains(local)) return item;
     }
     return nullptr;
@@ -155,13 +161,26 @@ void Menu::touchMoved(Vec2 world) {
     if (tracked_) tracked_->setSelected(true);
 }
 
-void Menu::touchEnded(Vec2 world) {
-    touchMoved(world);  // the release point decides, whether or not a move reported it
+void Menu::touchEnded(const Touch& touch) {
+    touchMoved(touch.location);  // the release point decides, whether or not a move reported it
     MenuItem* item = tracked_;
     tracked_ = nullptr;
     if (!item || !holds(item)) return;
     item->setSelected(false);
+    if (wasScrolling(touch)) return;
     item->activate();
+}
+
+// The scroll view takes a touch from its buttons only once it drags, and it
+// does not drag across its direction; a finger that travelled in a list was
+// scrolling it all the same, even where the list could not move.
+bool Menu::wasScrolling(const Touch& touch) const {
+    Vec2 travel = touch.location - touch.start;
+    if (std::hypot(travel.x, travel.y) <= ScrollView::kDragThreshold) return false;
+    for (const Node* n = parent(); n; n = n->parent()) {
+        if (dynamic_cast<const ScrollView*>(n)) return true;
+    }
+    return false;
 }
 
 void Menu::onExit() {

@@ -2,7 +2,10 @@
 // Buttons. A MenuItem shows a normal, a selected (while pressed) and a
 // disabled picture and calls back with itself as the sender. A Menu holds
 // items and tracks one touch: the item under the finger shows its selected
-// picture, and the callback fires when the finger is lifted inside it.
+// picture, and the callback fires when the finger is lifted inside it. In a
+// scroll view (anywhere below one) it fires only for a tap: a release more
+// than ScrollView::kDragThreshold points from where the touch went down
+// fires nothing, whether or not the list scrolled.
 
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@ namespace engine {
 
 class Sprite;
 class TouchListener;
+struct Touch;
 
 class MenuItem : public Node {
   public:
@@ -80,7 +84,8 @@ class Menu : public Node {
     bool holds(const MenuItem* item);
     bool touchBegan(Vec2 world);
     void touchMoved(Vec2 world);
-    void touchEnded(Vec2 world);
+    void touchEnded(const Touch& touch);
+    bool wasScrolling(const Touch& touch) const;
     void touchCancelled();
 
     std::shared_ptr<TouchListener> listener_;

@@ -11,6 +11,7 @@
 
 #include "HeadlessFixture.h"
 #include "engine/FileUtils.h"
+#include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -250,6 +251,40 @@ TEST_F(AtlasTest, MissingFramesAndFilesAreLoggedOnceAndDrawNothing) {
     EXPECT_TRUE(sameColor(pixelAt(300, 300), kBackground));
     EXPECT_TRUE(sameColor(pixelAt(500, 500), kBackground));
     EXPECT_EQ(cache().frameCount(), 0u);
+}
+
+// Names a screen builds from game data that the loaded atlas lacks (a unit
+// or building type it has no picture for): nothing drawn, nothing to tap.
+TEST_F(AtlasTest, FramesTheLoadedAtlasLacksDrawNothingAndTakeNoTap) {
+    writeText(dir_.file("atlas.plist"), plistFor(kFrames, 2, "atlas.png"));
+    ASSERT_TRUE(cache().addFramesFromFile("atlas.plist"));
+    engine::Scene& scene = runScene();
+    scene.addChild(engine::ColorLayer::create(kBackground), -1);
+    testing::internal::CaptureStderr();
+    Sprite* unit = scene.addChild(Sprite::createWithFrame("u0s.png"));
+    Sprite* building = scene.addChild(Sprite::createWithFrame("b999.png"));
+    unit->setPosition(200, 200);
+    building->setPosition(400, 200);
+    int fired = 0;
+    auto menu = engine::Menu::create();
+    menu->setPosition(600, 600);
+    engine::MenuItem* button = menu->addItem(
+        engine::MenuItem::create("u0s.png", "b999.png", "b999.png", [&fired](engine::Node*) { ++fired; }));
+    scene.addChild(std::move(menu));
+    drawFrame();
+    testing::internal::GetCapturedStderr();
+
+    for (const Sprite* sprite : {unit, building}) {
+        EXPECT_FALSE(sprite->hasPicture());
+        EXPECT_EQ(sprite->contentSize(), Size(0, 0));
+    }
+    EXPECT_EQ(button->contentSize(), Size(0, 0));
+    for (Vec2 at : {Vec2(200, 200), Vec2(400, 200), Vec2(600, 600)})
+        EXPECT_TRUE(sameColor(pixelAt(at.x, at.y), kBackground));
+    engine::EventDispatcher& dispatcher = director_().eventDispatcher();
+    dispatcher.touchBegan(Vec2(600, 600));
+    dispatcher.touchEnded(Vec2(600, 600));
+    EXPECT_EQ(fired, 0);
 }
 
 struct BadList {

@@ -37,6 +37,16 @@ class LabelTest : public testing_support::HeadlessTest {
         }
         return false;
     }
+
+    // Whether any pixel of the design rectangle shows the colour.
+    bool anyOf(Color color, const engine::Rect& box) {
+        for (float y = box.minY(); y < box.maxY(); y += 1.5f) {
+            for (float x = box.minX(); x < box.maxX(); x += 1.5f) {
+                if (sameColor(pixelAt(x, y), color, 40)) return true;
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(LabelTest, ContentSizeIsTheRenderedTextsSize) {
@@ -136,6 +146,40 @@ TEST_F(LabelTest, NegativeOutlineWidthMeansNoneAndRendersNothingNew) {
     EXPECT_EQ(label->outlineWidth(), 0);
     EXPECT_EQ(label->renderCount(), before);
     EXPECT_EQ(label->contentSize(), size);
+}
+
+// Drawn, an outline of 0 or less is none, also where the label had one: the
+// plain text at the plain text's size. The first case shows that the scan
+// does see an outline.
+TEST_F(LabelTest, AnOutlineOfZeroOrLessDrawsThePlainText) {
+    struct Case {
+        const char* what;
+        int before;  // the outline it had first, 0 for none
+        int width;
+        bool outlined;
+    };
+    const Color kOutline(255, 0, 0);
+    engine::Scene& scene = runScene();
+    scene.addChild(engine::ColorLayer::create(kBackground), -1);
+    auto plain = Label::create("Ow", kSans, 60);
+    for (const Case& c :
+         {Case{"three", 0, 3, true}, Case{"zero", 0, 0, false}, Case{"negative", 0, -3, false},
+          Case{"zero after three", 3, 0, false}, Case{"negative after three", 3, -1, false}}) {
+        SCOPED_TRACE(c.what);
+        Label* label = scene.addChild(Label::create("Ow", kSans, 60));
+        label->setTextColor(Color(255, 255, 255));
+        label->setPosition(384, 512);
+        if (c.before > 0) label->enableOutline(kOutline, c.before);
+        label->enableOutline(kOutline, c.width);
+        drawFrame();
+        engine::Rect box = label->worldBoundingBox();
+        EXPECT_EQ(anyOf(kOutline, box), c.outlined);
+        EXPECT_TRUE(anyOf(Color(255, 255, 255), box));
+        if (!c.outlined) {
+            EXPECT_EQ(label->contentSize(), plain->contentSize());
+        }
+        label->removeFromParent();
+    }
 }
 
 TEST_F(LabelTest, DrawsInItsColourInsideItsBoxAndRecoloursWithoutRendering) {

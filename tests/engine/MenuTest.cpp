@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -136,6 +137,52 @@ INSTANTIATE_TEST_SUITE_P(
             {{Phase::Began, kOutside, false}, {Phase::Moved, kInside, false}, {Phase::Ended, kInside, false}},
             false}),
     [](const auto& info) { return std::string(info.param.title); });
+
+struct TravelCase {
+    const char* title;
+    Vec2 moved;  // from the touch's start to its release, with one move between
+    bool inScrollView;
+    bool fires;
+};
+
+void PrintTo(const TravelCase& c, std::ostream* os) { *os << c.title; }
+
+class MenuTravelTest : public MenuTest, public ::testing::WithParamInterface<TravelCase> {};
+
+// In a list a finger that travelled was scrolling, not tapping, even where
+// the list could not move: here it is short, does not bounce and scrolls
+// only up and down. Every release point still lies on the button.
+TEST_P(MenuTravelTest, InAScrollViewOnlyATapThatStaysWithinTenPointsFires) {
+    const TravelCase& c = GetParam();
+    Node* holder = scene_;
+    if (c.inScrollView) {
+        auto container = Node::create();
+        container->setContentSize(Size(768, 1024));
+        auto list = engine::ScrollView::create(Size(768, 1024), std::move(container));
+        list->setDirection(engine::ScrollView::Direction::Vertical);
+        list->setBounceable(false);
+        holder = scene_->addChild(std::move(list))->container();
+    }
+    addButton(*addMenu(*holder), "ok");
+
+    dispatcher().touchBegan(kInside);
+    dispatcher().touchMoved(kInside + c.moved);
+    dispatcher().touchEnded(kInside + c.moved);
+    EXPECT_EQ(journal, c.fires ? Journal{"ok"} : Journal{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuTravelTest,
+                         ::testing::Values(TravelCase{"still_in_list", Vec2(0, 0), true, true},
+                                           TravelCase{"ten_in_list", Vec2(10, 0), true, true},
+                                           TravelCase{"ten_diagonally_in_list", Vec2(6, 8), true, true},
+                                           TravelCase{"eleven_in_list", Vec2(11, 0), true, false},
+                                           TravelCase{"forty_in_list", Vec2(40, 0), true, false},
+                                           TravelCase{"eleven_along_the_list", Vec2(0, 11), true, false},
+                                           TravelCase{"still_outside", Vec2(0, 0), false, true},
+                                           TravelCase{"ten_outside", Vec2(10, 0), false, true},
+                                           TravelCase{"eleven_outside", Vec2(11, 0), false, true},
+                                           TravelCase{"forty_outside", Vec2(40, 0), false, true}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 // A second finger is not the menu's while the first is down.
 TEST_F(MenuTest, TracksOneTouchAtATime) {

@@ -93,7 +93,7 @@ size_t advance(const std::string& s, size_t at, size_t letters) {
 // The thin line drawn where the next letter goes.
 class EditBox::Caret : public Node {
   public:
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) { setDrawn(color_, color); }
     void draw(Renderer& renderer, const Transform& nodeToWorld) override {
         Size size = contentSize();
         renderer.fillRect(nodeToWorld.apply(Rect(0, 0, size.width, size.height)), color_);
@@ -221,7 +221,7 @@ void EditBox::setFont(const std::string& fontFile, float fontSize) {
 }
 
 void EditBox::setFontColor(Color color) {
-    fontColor_ = color;
+    setDrawn(fontColor_, color);
     label_->setTextColor(color);
     caretNode_->setColor(color);
 }
@@ -233,12 +233,14 @@ void EditBox::setPlaceholder(const std::string& text) {
 }
 
 void EditBox::setPlaceholderFontColor(Color color) {
-    placeholderColor_ = color;
+    setDrawn(placeholderColor_, color);
     placeholderLabel_->setTextColor(color);
 }
 
+// Kept whole even past the maximum: cutting a name the player saved earlier
+// would change it behind their back. The maximum stops additions only.
 void EditBox::setText(const std::string& text) {
-    text_ = fitted(clean(text));
+    text_ = clean(text);
     caret_ = text_.size();
     layout();
 }
@@ -248,16 +250,11 @@ void EditBox::setMaxLength(int maxLength) {
     refit();
 }
 
-std::string EditBox::fitted(std::string text) const {
-    if (maxLength_ > 0) text.resize(advance(text, 0, static_cast<size_t>(maxLength_)));
-    return text;
-}
-
-// Cleans the text again after a change of the rules (a lower maximum, a box
-// that became single-line). Cleaning clean text only turns line breaks into
-// spaces and cuts at a letter, so the caret stays on a letter boundary.
+// Cleans the text again after a change of the rules (a box that became
+// single-line). Cleaning clean text only turns line breaks into spaces, so
+// the caret stays on a letter boundary; a lower maximum cuts nothing.
 void EditBox::refit() {
-    text_ = fitted(clean(text_));
+    text_ = clean(text_);
     caret_ = std::min(caret_, text_.size());
     layout();
 }

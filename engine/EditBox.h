@@ -9,9 +9,11 @@
 // maximum of 25 fits 25 accented letters. Whatever comes in, typed, pasted
 // or set by code, is cleaned the same way: invalid bytes and control
 // characters are dropped, tabs become spaces, and line breaks become spaces
-// in a single-line box; then it is cut to what the maximum still allows.
-// Text set by code replaces the text as given after that cleaning; it fires
-// no callback, which are for the player's edits only.
+// in a single-line box. Typed or pasted text is then cut after the last
+// whole letter that the maximum still allows. Text set by code replaces the
+// text as given after that cleaning, whole even when it is longer than the
+// maximum (nothing more can then be added until it is shorter); it fires no
+// callback, which are for the player's edits only.
 //
 // A box with room for two lines of its font is a multi-line box: its text
 // wraps at word boundaries within the box and starts at the top. A
@@ -76,7 +78,8 @@ class EditBox : public Node {
     void setPlaceholder(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholderFontColor(Color color);
-    // In letters; 0 or less means no limit. A lower maximum cuts the text.
+    // In letters; 0 or less means no limit. It limits what the player adds:
+    // a text already longer is kept whole.
     void setMaxLength(int maxLength);
     int maxLength() const { return maxLength_; }
     void setReturnType(ReturnType type) { returnType_ = type; }
@@ -127,7 +130,6 @@ class EditBox : public Node {
     void restartBlink();
 
     std::string clean(const std::string& text) const;
-    std::string fitted(std::string text) const;
     void refit();
     float lineSkip() const;
     float lineHeight() const;

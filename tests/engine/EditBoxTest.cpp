@@ -106,7 +106,8 @@ TEST_F(EditBoxTest, MaximumLengthCountsLettersNotBytes) {
         std::function<void(EditBox*)> act;
         std::string kept;
     };
-    const std::string e = "\xc3\xa9";  // é, two bytes
+    const std::string e = "\xc3\xa9";         // é, two bytes
+    const std::string euro = "\xe2\x82\xac";  // three bytes
     const std::string smile = "\xf0\x9f\x98\x80";
     std::vector<Case> cases = {
         {"25 letters fit, the 26th is refused", 25,
@@ -131,14 +132,44 @@ TEST_F(EditBoxTest, MaximumLengthCountsLettersNotBytes) {
          repeat(smile, 3)},
         {"0 means no limit", 0, [&](EditBox*) { run({text(repeat(e, 30))}); }, repeat(e, 30)},
         {"negative means no limit", -1, [&](EditBox*) { run({text(repeat(e, 30))}); }, repeat(e, 30)},
-        {"text set by code is cut to the maximum", 25, [&](EditBox* box) { box->setText(repeat(e, 30)); },
-         repeat(e, 25)},
-        {"a lower maximum cuts the text", 0,
+        {"mixed text is cut after the last whole letter that fits", 4,
+         [&](EditBox*) {
+             engine::Clipboard::instance().setText(e + smile + "b" + euro);
+             run({text("a" + euro), key(KeyCode::V, true)});
+         },
+         "a" + euro + e + smile},
+        {"one short of the maximum takes one four-byte letter", 3,
+         [&](EditBox*) {
+             run({text("ab"), text(smile + smile)});
+         },
+         "ab" + smile},
+        {"at the maximum nothing more goes in", 3,
+         [&](EditBox*) {
+             engine::Clipboard::instance().setText("x");
+             run({text(repeat(euro, 3)), text("a"), key(KeyCode::V, true)});
+         },
+         repeat(euro, 3)},
+        // A name saved before the maximum was lowered must show whole.
+        {"text set by code is kept whole and takes no more", 3,
+         [&](EditBox* box) {
+             box->setText(repeat(euro, 4) + e);
+             engine::Clipboard::instance().setText("x");
+             run({text("a"), key(KeyCode::V, true)});
+         },
+         repeat(euro, 4) + e},
+        {"backspace still works past the maximum, then typing fills the room", 3,
+         [&](EditBox* box) {
+             box->setText(repeat(euro, 4) + e);
+             run({key(KeyCode::Backspace), key(KeyCode::Backspace), key(KeyCode::Backspace), text("xy")});
+         },
+         repeat(euro, 2) + "x"},
+        {"a lower maximum keeps the text and takes no more", 0,
          [&](EditBox* box) {
              run({text(repeat(e, 30))});
              box->setMaxLength(25);
+             run({text("a")});
          },
-         repeat(e, 25)},
+         repeat(e, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

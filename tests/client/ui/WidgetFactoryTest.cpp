@@ -76,10 +76,13 @@ TEST_F(WidgetTest, ButtonsCarryTheirTagOnItemAndCaption) {
     }
 }
 
-TEST_F(WidgetTest, InputsHoldAtMostTheirMaximum) {
+// A pre-filled text keeps every character, even past the maximum (a
+// village name the server sent must not be renamed to a cut one by an
+// unchanged "Change"); typing stops at the maximum.
+TEST_F(WidgetTest, InputsTakeTypingUpToTheirMaximumAndKeepAPrefilledText) {
     const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
     auto input = GameUtilities::createInput(thirty, Vec2(384, 894), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(input->text(), thirty.substr(0, 25));
+    EXPECT_EQ(input->text(), thirty);
     EXPECT_EQ(input->maxLength(), 25);
     EXPECT_EQ(input->contentSize(), engine::Size(460, 48));
     EXPECT_EQ(input->fontFile(), "fonts/Helvetica.ttf");
@@ -99,7 +102,7 @@ TEST_F(WidgetTest, InputsHoldAtMostTheirMaximum) {
     EXPECT_EQ(box->text().size(), 50u);
 
     auto shortInput = GameUtilities::createInput("Ardenmark", Vec2(0, 0), Vec2(0, 0), 4);
-    EXPECT_EQ(shortInput->text(), "Arde");
+    EXPECT_EQ(shortInput->text(), "Ardenmark");
     EXPECT_EQ(shortInput->anchor(), Vec2(0, 0));
 }
 

@@ -68,8 +68,13 @@ class HeadlessStage {
 
     Scene& scene() { return *scene_; }
 
+    // Every frame is drawn, as if something changed each time: these cases
+    // measure drawing, which an unchanged screen skips.
     void runFrames(benchmark::State& state) {
-        for (auto _ : state) Director::instance().frame(1.0f / 60);
+        for (auto _ : state) {
+            Director::instance().setNeedsRedraw();
+            Director::instance().frame(1.0f / 60);
+        }
         state.counters["frames/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }

@@ -85,7 +85,9 @@ int Application::run(const LaunchOptions& options) {
         // A long pause (a debugger, a suspended machine) counts as one late frame.
         float dt = static_cast<float>(std::min(start - last, 0.25));
         last = start;
-        director.frame(dt);
+        // The frame that ends the game is the last: waiting out its interval
+        // would only delay the exit.
+        if (!director.frame(dt)) break;
         double rest = director.frameInterval() - (Clock::monotonicSeconds() - start);
         if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     }

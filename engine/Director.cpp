@@ -14,7 +14,10 @@ Director& Director::instance() {
     return *director;
 }
 
-void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Director::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+    needsRedraw_ = true;
+}
 
 Size Director::visibleSize() const { return view_ ? view_->visibleSize() : Size(768, 1024); }
 
@@ -53,6 +56,7 @@ void Director::retire(std::unique_ptr<Node> node) {
 void Director::applySceneChanges() {
     std::vector<Change> changes;
     changes.swap(pending_);
+    if (!changes.empty()) needsRedraw_ = true;
     for (auto& change : changes) {
         if (Scene* top = runningScene()) top->onExit();
         if (change.kind != Change::Kind::Push && !scenes_.empty()) {
@@ -80,6 +84,9 @@ void Director::purgeRetired() {
 
 void Director::draw() {
     if (!view_) return;
+    // Cleared first: a change made while drawing shows in the next frame.
+    needsRedraw_ = false;
+    ++drawCount_;
     SdlRenderer& renderer = view_->renderer();
     renderer.beginFrame(Color(0, 0, 0, 255));
     if (Scene* scene = runningScene()) scene->visit(renderer, Transform{});
@@ -89,11 +96,13 @@ void Director::draw() {
 bool Director::frame(float dt) {
     applySceneChanges();
     if (view_ && !view_->pollEvents(dispatcher_)) end(0);
-    MainQueue::instance().drain();
+    // A task (an HTTP answer) may change what shows in ways no setter
+    // reports, such as a store the screen reads.
+    if (MainQueue::instance().drain() > 0) needsRedraw_ = true;
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]();
     if (!stopped_) {
         scheduler_.tick(dt);
-        draw();
+        if (needsRedraw_) draw();
     }
     purgeRetired();
     return !ended_;
@@ -113,6 +122,7 @@ void Director::reset() {
     stopped_ = false;
     ended_ = false;
     exitCode_ = 0;
+    needsRedraw_ = true;
 }
 
 }  // namespace engine

@@ -5,8 +5,16 @@
 // A frame, in order: the scene change asked for during the previous frame
 // takes effect; the view's input is dispatched; the main-thread tasks run
 // (HTTP completions); the frame hooks run (automation); the scheduled
-// callbacks run; the running scene is drawn; removed nodes are destroyed.
+// callbacks run; the running scene is drawn, if anything visible changed
+// since it last was; removed nodes are destroyed.
+//
+// Redrawing: the picture stays on the output until something marks that it
+// no longer holds (setNeedsRedraw): a node's visible property set to a new
+// value, a node added or removed, a scene change, input, a main-thread task
+// that ran, a new or uncovered window. An unchanged screen costs the frame
+// loop's bookkeeping and no drawing.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,7 +57,10 @@ class Director {
     // The frame loop: stopped frames only read input (so that the game can
     // come back from the background) and run no updates or drawing.
     void stopLoop() { stopped_ = true; }
-    void startLoop() { stopped_ = false; }
+    void startLoop() {
+        stopped_ = false;
+        needsRedraw_ = true;  // what the output held while stopped is not known
+    }
     bool isLoopStopped() const { return stopped_; }
     bool hasEnded() const { return ended_; }
     int exitCode() const { return exitCode_; }
@@ -64,8 +75,13 @@ class Director {
 
     // One frame of dt seconds. Returns false once the game has ended.
     bool frame(float dt);
-    // Draws the running scene now (also used by the frame).
+    // Draws the running scene now (also used by the frame, when marked).
     void draw();
+    // The next frame draws, whatever else it finds.
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    bool needsRedraw() const { return needsRedraw_; }
+    // How many times the running scene has been drawn, for tests and statistics.
+    uint64_t drawCount() const { return drawCount_; }
     void applySceneChanges();
     void purgeRetired();
 
@@ -91,6 +107,8 @@ class Director {
     bool stopped_ = false;
     bool ended_ = false;
     int exitCode_ = 0;
+    bool needsRedraw_ = true;
+    uint64_t drawCount_ = 0;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ void Label::setFont(const std::string& fontFile, float fontSize) {
 }
 
 void Label::enableOutline(Color color, int width) {
-    outlineColor_ = color;
+    setDrawn(outlineColor_, color);
     width = width > 0 ? width : 0;
     if (width == outlineWidth_) return;
     outlineWidth_ = width;
@@ -98,6 +98,7 @@ void Label::refresh() {
 }
 
 void Label::placeLayers() {
+    markNeedsRedraw();  // new text pictures, or the same ones placed anew
     float textW = 0, textH = 0;
     if (outline_) {
         textW = outline_->width(), textH = outline_->height();

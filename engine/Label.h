@@ -29,7 +29,7 @@ class Label : public Node {
     void setFont(const std::string& fontFile, float fontSize);
     const std::string& fontFile() const { return fontFile_; }
     float fontSize() const { return fontSize_; }
-    void setTextColor(Color color) { color_ = color; }
+    void setTextColor(Color color) { setDrawn(color_, color); }
     Color textColor() const { return color_; }
     void enableOutline(Color color, int width);
     Color outlineColor() const { return outlineColor_; }

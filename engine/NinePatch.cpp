@@ -112,15 +112,15 @@ std::unique_ptr<NinePatch> NinePatch::create(std::shared_ptr<SpriteFrame> frame)
 }
 
 void NinePatch::setFrame(std::shared_ptr<SpriteFrame> frame) {
-    frame_ = std::move(frame);
+    setDrawn(frame_, frame);
     frameName_ = frame_ ? frame_->name : std::string();
     if (frame_ && contentSize() == Size()) setContentSize(frame_->originalSize);
 }
 
 void NinePatch::setInsets(Insets insets) {
-    insets_ = {sanitized(insets.left), sanitized(insets.top), sanitized(insets.right),
-               sanitized(insets.bottom)};
-    explicitInsets_ = true;
+    setDrawn(insets_, Insets{sanitized(insets.left), sanitized(insets.top), sanitized(insets.right),
+                             sanitized(insets.bottom)});
+    setDrawn(explicitInsets_, true);
 }
 
 NinePatch::Insets NinePatch::insets() const {

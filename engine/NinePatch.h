@@ -40,7 +40,7 @@ class NinePatch : public Node {
     // the picture are scaled down to fit it.
     void setInsets(Insets insets);
     // Back to a third of each side.
-    void clearInsets() { explicitInsets_ = false; }
+    void clearInsets() { setDrawn(explicitInsets_, false); }
     // The insets in use for the current frame.
     Insets insets() const;
 

@@ -35,10 +35,13 @@ bool Node::isPointUnclipped(Vec2 world) const {
     return true;
 }
 
+void Node::markNeedsRedraw() { Director::instance().setNeedsRedraw(); }
+
 void Node::setLocalZOrder(int z) {
     if (z_ == z) return;
     z_ = z;
     if (parent_) parent_->childrenSorted_ = false;
+    markNeedsRedraw();
 }
 
 Transform Node::nodeToParent() const {
@@ -71,6 +74,7 @@ void Node::attach(std::unique_ptr<Node> child, int z, int tag) {
     Node* raw = child.get();
     children_.push_back(std::move(child));
     childrenSorted_ = false;
+    markNeedsRedraw();
     if (running_) raw->onEnter();
 }
 
@@ -107,6 +111,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    markNeedsRedraw();
     if (owned->running_) owned->onExit();
     owned->parent_ = nullptr;
     return owned;

@@ -13,6 +13,7 @@
 //   scheduling    scheduleUpdate, update, schedule, unschedule
 //   drawing       visit, draw (overridden by sprites, labels, ...)
 //   inspection    inspect (what automation and dumps see)
+//   redrawing     markNeedsRedraw, setDrawn (what setters of drawn things call)
 //
 // Ownership: a parent owns its children. A removed node is detached at once
 // (it leaves the running scene, its listeners and schedules stop) but is
@@ -54,19 +55,23 @@ class Node {
 
     static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
 
-    // Geometry, in the parent's space.
-    void setPosition(Vec2 position) { position_ = position; }
-    void setPosition(float x, float y) { position_ = Vec2(x, y); }
+    // Geometry, in the parent's space. Setting a value the node already has
+    // costs no redraw, so screens may set theirs every frame.
+    void setPosition(Vec2 position) { setDrawn(position_, position); }
+    void setPosition(float x, float y) { setDrawn(position_, Vec2(x, y)); }
     Vec2 position() const { return position_; }
-    void setAnchor(Vec2 anchor) { anchor_ = anchor; }
+    void setAnchor(Vec2 anchor) { setDrawn(anchor_, anchor); }
     Vec2 anchor() const { return anchor_; }
-    virtual void setContentSize(Size size) { contentSize_ = size; }
+    virtual void setContentSize(Size size) { setDrawn(contentSize_, size); }
     Size contentSize() const { return contentSize_; }
-    void setScale(float scale) { scaleX_ = scaleY_ = scale; }
-    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
+    void setScale(float scale) { setScale(scale, scale); }
+    void setScale(float sx, float sy) {
+        setDrawn(scaleX_, sx);
+        setDrawn(scaleY_, sy);
+    }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) { setDrawn(visible_, visible); }
     bool isVisible() const { return visible_; }
     // Visible itself and every ancestor visible too.
     bool isVisibleOnScreen() const;
@@ -162,6 +167,18 @@ class Node {
     int subtreeLastRank() const { return subtreeLastRank_; }
     // Walks the tree in draw order and numbers every node; returns the next number.
     int assignDrawRanks(int next);
+
+  protected:
+    // Tells the director that the picture no longer holds: every setter of
+    // something drawn calls it when the value changes.
+    static void markNeedsRedraw();
+    // Sets a drawn property, marking a redraw only when the value is new.
+    template <class T>
+    static void setDrawn(T& property, const T& value) {
+        if (property == value) return;
+        property = value;
+        markNeedsRedraw();
+    }
 
   private:
     void attach(std::unique_ptr<Node> child, int z, int tag);

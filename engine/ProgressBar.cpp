@@ -25,13 +25,13 @@ std::unique_ptr<ProgressBar> ProgressBar::create(std::shared_ptr<SpriteFrame> fr
 }
 
 void ProgressBar::setFrame(std::shared_ptr<SpriteFrame> frame) {
-    frame_ = std::move(frame);
+    setDrawn(frame_, frame);
     frameName_ = frame_ ? frame_->name : std::string();
     if (frame_) setContentSize(frame_->originalSize);
 }
 
 void ProgressBar::setPercent(float percent) {
-    percent_ = std::isnan(percent) ? 0 : std::clamp(percent, 0.f, 100.f);
+    setDrawn(percent_, std::isnan(percent) ? 0 : std::clamp(percent, 0.f, 100.f));
 }
 
 void ProgressBar::draw(Renderer& renderer, const Transform& nodeToWorld) {

@@ -27,7 +27,7 @@ class ColorLayer : public Layer {
   public:
     explicit ColorLayer(Color color) : color_(color) {}
     static std::unique_ptr<ColorLayer> create(Color color) { return std::make_unique<ColorLayer>(color); }
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) { setDrawn(color_, color); }
     Color color() const { return color_; }
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     void inspect(NodeInspection& out) const override { out.type = "ColorLayer"; }

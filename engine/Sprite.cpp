@@ -28,6 +28,7 @@ std::unique_ptr<Sprite> Sprite::createWithFrame(std::shared_ptr<SpriteFrame> fra
 }
 
 void Sprite::setFile(const std::string& fileName) {
+    markNeedsRedraw();
     pictureName_ = fileName;
     frame_.reset();
     frame_ = SpriteFrame::wholeTexture(TextureCache::instance().get(fileName), fileName);
@@ -35,12 +36,14 @@ void Sprite::setFile(const std::string& fileName) {
 }
 
 void Sprite::setFrame(const std::string& frameName) {
+    if (frameName != pictureName_ || !frame_) markNeedsRedraw();
     pictureName_ = frameName;
     frame_ = SpriteFrameCache::instance().frame(frameName);
     if (frame_) setContentSize(frame_->originalSize);
 }
 
 void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (frame != frame_) markNeedsRedraw();
     frame_ = std::move(frame);
     pictureName_ = frame_ ? frame_->name : std::string();
     if (frame_) setContentSize(frame_->originalSize);

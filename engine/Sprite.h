@@ -28,8 +28,8 @@ class Sprite : public Node {
     const std::string& pictureName() const { return pictureName_; }
     bool hasPicture() const { return frame_ != nullptr; }
 
-    void setColor(Color color) { tint_.r = color.r, tint_.g = color.g, tint_.b = color.b; }
-    void setOpacity(uint8_t opacity) { tint_.a = opacity; }
+    void setColor(Color color) { setDrawn(tint_, Color(color.r, color.g, color.b, tint_.a)); }
+    void setOpacity(uint8_t opacity) { setDrawn(tint_.a, opacity); }
     Color tint() const { return tint_; }
 
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;

@@ -136,6 +136,10 @@ bool SpriteFrameCache::addFramesFromText(const std::string& plist, std::shared_p
     return added > 0;
 }
 
+void SpriteFrameCache::addFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (frame) frames_[frame->name] = std::move(frame);
+}
+
 std::shared_ptr<SpriteFrame> SpriteFrameCache::frame(const std::string& name) const {
     auto it = frames_.find(name);
     if (it != frames_.end()) return it->second;

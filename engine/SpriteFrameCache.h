@@ -21,6 +21,9 @@ class SpriteFrameCache {
     bool addFramesFromFile(const std::string& plistName, const std::string& textureName = "");
     // The same from text already in memory (tests, generated atlases).
     bool addFramesFromText(const std::string& plist, std::shared_ptr<Texture> texture);
+    // One frame under its own name, replacing a frame of that name: a
+    // picture file that also ships inside the atlas can stand in for it.
+    void addFrame(std::shared_ptr<SpriteFrame> frame);
 
     std::shared_ptr<SpriteFrame> frame(const std::string& name) const;
     bool hasFrame(const std::string& name) const { return frames_.count(name) > 0; }

@@ -49,6 +49,7 @@ void WebView::setContentSize(Size size) {
 }
 
 void WebView::layout() {
+    markNeedsRedraw();  // a new page, or the same one at a new size
     strips_.clear();
     page_.reset();
     scroll_ = Vec2();
@@ -66,7 +67,7 @@ void WebView::layout() {
 void WebView::fitPage() {
     float width = page_ ? static_cast<float>(page_->width()) : 0;
     float viewWidth = contentSize().width;
-    scale_ = scalesToFit_ && width > viewWidth && viewWidth > 0 ? viewWidth / width : 1;
+    setDrawn(scale_, scalesToFit_ && width > viewWidth && viewWidth > 0 ? viewWidth / width : 1);
     setScrollOffset(scroll_);
 }
 
@@ -83,7 +84,7 @@ Vec2 WebView::maxScrollOffset() const {
 
 void WebView::setScrollOffset(Vec2 offset) {
     Vec2 most = maxScrollOffset();
-    scroll_ = Vec2(std::clamp(offset.x, 0.f, most.x), std::clamp(offset.y, 0.f, most.y));
+    setDrawn(scroll_, Vec2(std::clamp(offset.x, 0.f, most.x), std::clamp(offset.y, 0.f, most.y)));
 }
 
 std::vector<Rect> WebView::boxesOf(const std::string& tag) const {

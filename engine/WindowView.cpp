@@ -1,5 +1,6 @@
 #include "engine/WindowView.h"
 
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
@@ -110,6 +111,10 @@ void WindowView::handleWindowEvent(const SDL_WindowEvent& window, EventDispatche
 bool WindowView::pollEvents(EventDispatcher& dispatcher) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Input may change what shows, and a window resized, uncovered or
+        // restored needs its picture again; a mouse moving with no button
+        // held does neither.
+        if (e.type != SDL_MOUSEMOTION || mouseDown_) Director::instance().setNeedsRedraw();
         switch (e.type) {
             case SDL_QUIT:
                 return false;

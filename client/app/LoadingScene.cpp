@@ -6,7 +6,9 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PushClient.h"
+#include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "net/GameEvents.h"
 #include "net/ServerSide.h"
 #include "store/VillageModel.h"
@@ -23,13 +25,23 @@ constexpr const char* kErrorText =
 // Names of this many bytes or fewer are refused before asking the server.
 constexpr size_t kLongestRefusedName = 3;
 
+// Reads the frames of the sprite sheet at once; its pixels are decoded on a
+// worker thread and waited for only where a frame is first drawn.
 void loadSpriteSheet() {
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
     // Loaded once for the whole game; a second loading scene in the same
     // run finds it there.
     if (cache.hasFrame("loadingtext.png")) return;
+    engine::TextureCache& pictures = engine::TextureCache::instance();
+    // The atlas first: it takes longest to decode and the village needs it.
+    pictures.preload("sprites.png");
+    pictures.preload("loadingtext.png");
     if (!cache.addFramesFromFile("sprites.plist", "sprites.png"))
         engine::log(engine::LogLevel::Error, "loading", "cannot read the sprite sheet sprites.plist");
+    // The caption is the one frame of the atlas that the loading screen
+    // shows, and it ships as a small file of its own too: drawn from that,
+    // the first frame waits for no more than the background.
+    cache.addFrame(engine::SpriteFrame::wholeTexture(pictures.get("loadingtext.png"), "loadingtext.png"));
 }
 
 }  // namespace
@@ -56,6 +68,11 @@ std::unique_ptr<LoadingScene> LoadingScene::create() {
 
 bool LoadingScene::init() {
     loadSpriteSheet();
+    // Nothing here waits for pixels, so the requests at the end leave at
+    // once and the embedded server answers them while the pictures decode:
+    // the background, then the village's picture for the screen that follows.
+    engine::TextureCache& pictures = engine::TextureCache::instance();
+    for (const char* picture : {"loading.png", "village.png"}) pictures.preload(picture);
     addBackground();
     addFailureParts();
     addListeners();

@@ -392,6 +392,31 @@ TEST_F(ScriptRunTest, ScreenshotWritesWhatTheScreenShows) {
     SDL_FreeSurface(shot);
 }
 
+// Frames draw only after a change, and a screenshot must not show an older
+// frame: here the change comes earlier in the same frame, before the frame
+// has drawn it.
+TEST_F(ScriptRunTest, ScreenshotShowsChangesNotYetDrawn) {
+    std::string path = dir_.file("shot.png");
+    engine::Scene* scene = director_().runningScene();
+    int frames = 0;
+    director_().addFrameHook([&] {
+        if (++frames != 3) return;
+        auto box = Sprite::createWithFrame(solidFrame(100, 100, 0xffff0000));
+        box->setPosition(100, 100);
+        scene->addChild(std::move(box), 10);
+        director_().eventDispatcher().dispatchCustomEvent("changed");
+    });
+    ASSERT_EQ(run("wait-event \"changed\" 1000\nscreenshot " + path + "\n"), 0) << printed_;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(argb, nullptr);
+    auto* row = static_cast<const uint8_t*>(argb->pixels) + int(768 - 100 * 0.75f) * argb->pitch;
+    EXPECT_TRUE(sameColor(reinterpret_cast<const uint32_t*>(row)[int(100 * 0.75f)], Color(255, 0, 0)));
+    SDL_FreeSurface(argb);
+}
+
 // A headless game that runs a script through Application::run and, after a
 // few frames, pops its last scene or is asked to quit (as SIGTERM would).
 class ShortGame : public engine::Application {

@@ -10,8 +10,8 @@
 #include "engine/Log.h"
 #include "engine/PushClient.h"
 #include "engine/Settings.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
-#include "scenes/SceneRegistry.h"
 
 using namespace engine;
 
@@ -43,6 +43,10 @@ bool AppDelegate::prepareFiles() {
     } else {
         files.setSearchPaths({ARDENMARK_BUILD_ASSETS, ARDENMARK_INSTALL_ASSETS});
     }
+    // Of the first screens' pictures the atlas takes longest to decode: a
+    // worker starts on it as soon as it can be found, while the rest of the
+    // game is set up.
+    TextureCache::instance().preload("sprites.png");
     Settings::instance().open(files.writablePath("settings"));
     HttpClient::Options http;
     http.caFile = options_.caFile;
@@ -83,7 +87,7 @@ void AppDelegate::openAudio() {
 bool AppDelegate::onLaunched() {
     if (!prepareFiles() || !configureView() || !connectServer()) return false;
     openAudio();
-    registerScenes();
+    if (registerScenes_) registerScenes_();
     Director::instance().run(LoadingScene::createScene());
     return true;
 }

@@ -5,6 +5,12 @@
 // game server and runs the loading scene first. Going to the background
 // stops the frame loop and coming back starts it again; nothing else is
 // paused or saved.
+//
+// The scenes sit a floor above the application, so the program hands in how
+// they are registered; the launch calls it once, before the first scene.
+
+#include <functional>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/ServerAddress.h"
@@ -12,7 +18,12 @@
 
 class AppDelegate : public engine::Application {
   public:
-    explicit AppDelegate(CommandLine options) : options_(std::move(options)) {}
+    using SceneRegistrar = std::function<void()>;
+
+    // Without a registrar the game has no main scenes: the loading scene
+    // stays on screen (enough for tests of the launch itself).
+    explicit AppDelegate(CommandLine options, SceneRegistrar registerScenes = {})
+        : options_(std::move(options)), registerScenes_(std::move(registerScenes)) {}
 
     void onContextAttributes() override;
     bool onLaunched() override;
@@ -28,6 +39,7 @@ class AppDelegate : public engine::Application {
     void openAudio();
 
     CommandLine options_;
+    SceneRegistrar registerScenes_;
     // The embedded server, when there is one, lives as long as the game.
     ServerAddress server_;
 };

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
-#include "store/StoreContext.h"
+#include "net/Http.h"
+#include "net/ServerSide.h"
+#include "net/StateImport.h"
 #include "store/VillageModel.h"
+#include "ui/MiniDialogLayer.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 namespace {
 
-constexpr const char* kPlayerIdKey = "player_id";
 constexpr const char* kVillageIdKey = "village_id";
 
 std::unique_ptr<GameManager>& instanceSlot() {
@@ -32,11 +34,7 @@ GameManager* GameManager::getInstance() {
     std::unique_ptr<GameManager>& slot = instanceSlot();
     if (!slot) {
         slot.reset(new GameManager());
-        // The store asks whose inbox it is and what time the server has; the
-        // answers are ours, looked up at each call.
-        StoreContext::setPlayerIdSource([] { return GameManager::getInstance()->getPlayerId(); });
-        StoreContext::setServerNowSource(
-            [] { return engine::Clock::now() + GameManager::getInstance()->getTimeDiff(); });
+        connectLowerFloors();
         slot->chooseInitialVillage();
     }
     return slot.get();
@@ -44,11 +42,35 @@ GameManager* GameManager::getInstance() {
 
 void GameManager::resetForTests() {
     instanceSlot().reset();
-    StoreContext::setPlayerIdSource({});
-    StoreContext::setServerNowSource({});
+    // A test may deliver an answer before it first asks for the instance.
+    connectLowerFloors();
 }
 
-GameManager::GameManager() : playerId_(storedId(kPlayerIdKey)) {}
+void GameManager::connectLowerFloors() {
+    Http::getInstance()->setNamesHandler(
+        [](const rapidjson::Value& list) { GameManager::getInstance()->setArrayList(list); });
+    StateImport::setAccountHandler([](const StateImport::Account& account) {
+        GameManager* game = GameManager::getInstance();
+        game->setGolds(account.golds);
+        game->setVillages(VillageModel::getVillages());
+        game->setPlus(account.plus);
+        game->setShield(account.shield);
+        game->setTraining(account.training);
+        game->setWoodProd(account.woodProd);
+        game->setStoneProd(account.stoneProd);
+        game->setIronProd(account.ironProd);
+        game->setCropProd(account.cropProd);
+    });
+    MiniDialogLayer::setDefaultReload([] { ServerSide::getInstance()->updateGameData(); });
+}
+
+int GameManager::getPlayerId() const { return Session::playerId(); }
+
+void GameManager::setPlayerId(int player) { Session::setPlayerId(player); }
+
+int64_t GameManager::getTimeDiff() const { return Session::timeDiff(); }
+
+void GameManager::setTimeDiff(int64_t seconds) { Session::setTimeDiff(seconds); }
 
 void GameManager::chooseInitialVillage() {
     int stored = storedId(kVillageIdKey);

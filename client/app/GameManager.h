@@ -1,13 +1,16 @@
 #pragma once
-// The play state of this run that the local store does not keep: who the
-// player is, which of the player's villages is shown, the account values the
-// server sends with every player state (gold, boost end times, the offset to
-// the server's clock), the names already taken at registration, and which
-// main scene is on screen. It also switches between the main scenes.
+// The play state of this run that the local store does not keep: which of
+// the player's villages is shown, the account values the server sends with
+// every player state (gold, boost end times), the names already taken at
+// registration, and which main scene is on screen. It also switches between
+// the main scenes. The player's id and the offset to the server's clock are
+// the session's (util/Session.h); the accessors here read and write there.
 //
-// The current village survives restarts through the setting "village_id",
-// the player through "player_id". One instance lives from its first use to
-// the end of the process, on the main thread only.
+// The game manager is where the lower floors meet the game: it hands the
+// server link its receivers for names lists and account values, and the
+// connection-error box its default "Reload". The current village survives
+// restarts through the setting "village_id". One instance lives from its
+// first use to the end of the process, on the main thread only.
 
 #include <rapidjson/document.h>
 
@@ -41,10 +44,12 @@ class GameManager {
 
     using SceneFactory = std::function<std::unique_ptr<engine::Scene>()>;
 
-    // Created on first use: reads "player_id" and chooses the current village.
+    // Created on first use: connects the lower floors and chooses the
+    // current village.
     static GameManager* getInstance();
     // Drops the instance, so that the next getInstance() starts afresh from
-    // the settings and the store (tests).
+    // the settings and the store (tests). The lower floors stay connected:
+    // what they hand over reaches the next instance.
     static void resetForTests();
 
     // The current village. getVillageId picks the store's first village while
@@ -60,9 +65,9 @@ class GameManager {
     // village when it is among them, else moves to the first one.
     void setVillages(const std::vector<Village>& villages);
 
-    // The setter does not persist: the registration answer stores "player_id".
-    int getPlayerId() const { return playerId_; }
-    void setPlayerId(int player) { playerId_ = player; }
+    // The session's player: 0 for none; the setter persists.
+    int getPlayerId() const;
+    void setPlayerId(int player);
     std::string getPlayerCode() const { return playerCode_; }
     void setPlayerCode(std::string code) { playerCode_ = std::move(code); }
 
@@ -74,9 +79,9 @@ class GameManager {
     // Byte-for-byte, so case counts.
     bool isNameTaken(const std::string& name) const;
 
-    // The server's clock minus the device's, in seconds.
-    int64_t getTimeDiff() const { return timeDiff_; }
-    void setTimeDiff(int64_t seconds) { timeDiff_ = seconds; }
+    // The server's clock minus the device's, in seconds (the session's).
+    int64_t getTimeDiff() const;
+    void setTimeDiff(int64_t seconds);
     int getGolds() const { return golds_; }
     void setGolds(int golds) { golds_ = golds; }
     // The message or report the detail scene opens.
@@ -111,18 +116,19 @@ class GameManager {
     void runScene(int id);
 
   private:
-    GameManager();
+    GameManager() = default;
+    // Installs the receivers of the server link and the toolkit; each looks
+    // the instance up when called.
+    static void connectLowerFloors();
     void chooseInitialVillage();
     static std::array<SceneFactory, kLastSceneId + 1>& factories();
 
     std::string playerCode_;
-    int playerId_ = 0;
     int villageId_ = 0;
     int golds_ = 0;
     int itemId_ = 0;
     std::vector<Village> villages_;
     std::vector<std::string> names_;
-    int64_t timeDiff_ = 0;
     int currentScene_ = 0;
     int64_t plus_ = 0;
     int64_t shield_ = 0;

@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "engine/Log.h"
+#include "scenes/SceneRegistry.h"
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -28,6 +29,6 @@ int main(int argc, char** argv) {
     launch.view.width = options.windowWidth;
     launch.view.height = options.windowHeight;
     launch.scriptPath = options.scriptPath;
-    AppDelegate app(options);
+    AppDelegate app(options, registerScenes);
     return app.run(launch);
 }

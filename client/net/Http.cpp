@@ -1,17 +1,14 @@
 #include "net/Http.h"
 
-#include "app/GameManager.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
 #include "net/GameEvents.h"
 #include "net/StateImport.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 namespace {
-
-constexpr const char* kPlayerIdKey = "player_id";
 
 std::string& baseUrl() {
     static std::string url;
@@ -40,6 +37,8 @@ void Http::setBaseUrl(std::string url) {
 const std::string& Http::getBaseUrl() { return baseUrl(); }
 
 void Http::setTransport(Transport transport) { transport_ = std::move(transport); }
+
+void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(handler); }
 
 void Http::sendRequest(std::string path) {
     std::string url = baseUrl() + "/" + path;
@@ -77,14 +76,14 @@ void Http::onHttpRequestCompleted(std::string body) {
     if (!json::parse(body, document)) return fail("the answer is not JSON");
 
     if (document.IsArray()) {
-        GameManager::getInstance()->setArrayList(document);
+        if (namesHandler_) namesHandler_(document);
         raise(events::kDataUpdated);
         return;
     }
     if (!document.IsObject()) return fail("the answer is neither a list nor an object");
     // Until this device has a player, the only object it can be sent is the
     // answer to its registration.
-    if (engine::Settings::instance().getInteger(kPlayerIdKey, 0) == 0) return onRegistrationAnswer(document);
+    if (!Session::hasPlayer()) return onRegistrationAnswer(document);
     StateImport::import(document);
 }
 
@@ -92,9 +91,6 @@ void Http::onRegistrationAnswer(const rapidjson::Value& document) {
     const rapidjson::Value* player = json::object(document, "player");
     int id = player ? json::getInt(*player, "id") : 0;
     if (id <= 0) return fail("the registration was refused");
-    engine::Settings& settings = engine::Settings::instance();
-    settings.setInteger(kPlayerIdKey, id);
-    settings.flush();
-    GameManager::getInstance()->setPlayerId(id);
+    Session::setPlayerId(id);
     raise(events::kRegistered);
 }

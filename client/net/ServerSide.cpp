@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "app/GameManager.h"
 #include "net/Http.h"
 #include "net/UrlEncoding.h"
 #include "store/PlayerModel.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ ServerSide* ServerSide::getInstance() {
     return &instance;
 }
 
-int ServerSide::playerId() { return GameManager::getInstance()->getPlayerId(); }
+int ServerSide::playerId() { return Session::playerId(); }
 
 int ServerSide::ownAlliance() { return PlayerModel::getPlayer(playerId()).alliance; }
 

@@ -1,10 +1,8 @@
 #include "net/StateImport.h"
 
-#include "app/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
 #include "net/GameEvents.h"
 #include "store/AllianceModel.h"
 #include "store/ArmyModel.h"
@@ -23,10 +21,14 @@
 #include "store/WinnerModel.h"
 #include "util/GameUtilities.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 namespace {
 
-constexpr const char* kTimeDiffKey = "time_diff";
+StateImport::AccountHandler& accountHandler() {
+    static StateImport::AccountHandler handler;
+    return handler;
+}
 
 // What a model is handed for a member the document lacks: each model knows
 // whether a missing member empties its table or keeps it.
@@ -41,6 +43,8 @@ bool has(const rapidjson::Value& document, const char* key) { return json::membe
 void raise(const char* event) { engine::Director::instance().eventDispatcher().dispatchCustomEvent(event); }
 
 }  // namespace
+
+void StateImport::setAccountHandler(AccountHandler handler) { accountHandler() = std::move(handler); }
 
 void StateImport::import(const rapidjson::Value& document) {
     importClockOffset(document);
@@ -64,19 +68,11 @@ void StateImport::import(const rapidjson::Value& document) {
 }
 
 // The offset is taken afresh from every answer that carries the server's
-// time, so that countdowns follow the server's clock, not the device's.
+// time, so that countdowns follow the server's clock, not the device's; an
+// answer without it leaves the last offset in place.
 void StateImport::importClockOffset(const rapidjson::Value& document) {
-    engine::Settings& settings = engine::Settings::instance();
     int64_t serverTime = GameUtilities::DateTimeFromText(json::getString(document, "time"));
-    int64_t offset = 0;
-    if (serverTime == -1) {
-        offset = settings.getInteger(kTimeDiffKey, 0);
-    } else {
-        offset = serverTime - engine::Clock::now();
-        settings.setInteger(kTimeDiffKey, offset);
-        settings.flush();
-    }
-    GameManager::getInstance()->setTimeDiff(offset);
+    if (serverTime != -1) Session::setTimeDiff(serverTime - engine::Clock::now());
 }
 
 bool StateImport::importForum(const rapidjson::Value& document) {
@@ -119,21 +115,22 @@ void StateImport::importWorldTables(const rapidjson::Value& document) {
     AllianceModel::insertAlliances(memberOrNull(document, "alliances"));
 }
 
-// The account values reach the game manager only once the store holds the
-// state they belong to. A missing date counts as an empty text, -1.
+// The account values are handed on only once the store holds the state they
+// belong to. A missing date counts as an empty text, -1.
 void StateImport::importAccount(const rapidjson::Value& document) {
+    if (!accountHandler()) return;
     const rapidjson::Value& player = memberOrNull(document, "player");
     auto date = [&player](const char* key) {
         return GameUtilities::DateTimeFromText(json::getString(player, key));
     };
-    GameManager* game = GameManager::getInstance();
-    game->setGolds(json::getInt(player, "golds"));
-    game->setVillages(VillageModel::getVillages());
-    game->setPlus(date("plus"));
-    game->setShield(date("shield"));
-    game->setTraining(date("training"));
-    game->setWoodProd(date("wood"));
-    game->setStoneProd(date("stone"));
-    game->setIronProd(date("iron"));
-    game->setCropProd(date("crop"));
+    Account account;
+    account.golds = json::getInt(player, "golds");
+    account.plus = date("plus");
+    account.shield = date("shield");
+    account.training = date("training");
+    account.woodProd = date("wood");
+    account.stoneProd = date("stone");
+    account.ironProd = date("iron");
+    account.cropProd = date("crop");
+    accountHandler()(account);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Writes a state document of the server into the local store and the game
-// manager. The server decides what an answer holds and the client treats
-// every answer by its content alone:
-//   "time"                    the server's clock, kept as an offset;
+// Writes a state document of the server into the local store, the session
+// and whoever keeps the account values (the game manager installs itself).
+// The server decides what an answer holds and the client treats every
+// answer by its content alone:
+//   "time"                    the server's clock, kept as the session's offset;
 //   "threads" or "posts"      a forum answer, kept in memory ("Fourm Loaded");
 //   "villages" and the rest   the player's whole state, every one of its
 //                             tables refilled, then the account values;
@@ -15,9 +16,31 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <functional>
+
 class StateImport {
   public:
+    // The account values of the player's state ("player"): gold, and the
+    // boosts' end times on the device's clock, -1 where the server sent no
+    // date.
+    struct Account {
+        int golds = 0;
+        int64_t plus = -1;
+        int64_t shield = -1;
+        int64_t training = -1;
+        int64_t woodProd = -1;
+        int64_t stoneProd = -1;
+        int64_t ironProd = -1;
+        int64_t cropProd = -1;
+    };
+    // Called once the store holds the player state the values belong to, so
+    // the handler may read the store (the villages) as well.
+    using AccountHandler = std::function<void(const Account& account)>;
+
     static void import(const rapidjson::Value& document);
+    // Without a handler the account values are dropped.
+    static void setAccountHandler(AccountHandler handler);
 
   private:
     static void importClockOffset(const rapidjson::Value& document);

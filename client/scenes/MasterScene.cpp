@@ -355,10 +355,9 @@ void MasterScene::reload(Node*) {
     game->runScene(game->getCurrentScene());
 }
 
+// However many failures arrive, one box shows at a time.
 void MasterScene::showNetworkError(Node*) {
-    auto box = MiniDialogLayer::createDialog(
-        "Connection Error", "Last request to game server failed, We need to reload the game.");
-    if (box) addChild(std::move(box), kErrorBoxZ);
+    MiniDialogLayer::showConnectionError(*this, kErrorBoxZ, [] { ServerSide::getInstance()->updateGameData(); });
 }
 
 // The dialogs of the military, market and alliance screens, by the names

@@ -5,6 +5,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "rules/GameRules.h"
+#include "rules/Types.h"
 #include "store/Database.h"
 #include "store/ImportRows.h"
 #include "store/Schema.h"
@@ -114,11 +115,16 @@ Building BuildingModel::getBuilding(int ident) {
     return statement.step() ? readBuilding(statement) : Building{};
 }
 
+// The side of a type is the shared rule's, so the catalog is read whole
+// (it has a few dozen rows) and sorted out here.
 std::vector<Building> BuildingModel::getBuildingsforSide(bool centre) {
-    Statement statement = Database::getInstance()->query(
-        kSelectCatalog + (centre ? "WHERE ident < 200 ORDER BY rowid" : "WHERE ident > 200 ORDER BY rowid"));
+    Statement statement = Database::getInstance()->query(kSelectCatalog + "ORDER BY rowid");
     std::vector<Building> buildings;
-    while (statement.step()) buildings.push_back(readBuilding(statement));
+    while (statement.step()) {
+        Building type = readBuilding(statement);
+        if (centre ? rules::isCentreType(type.ident) : rules::isOuterType(type.ident))
+            buildings.push_back(std::move(type));
+    }
     return buildings;
 }
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "rules/Types.h"
 #include "store/Build.h"
 #include "store/Building.h"
 
 class BuildingModel {
   public:
     // The catalog counts as loaded when it holds this type.
-    static constexpr int kCatalogMarker = 101;
+    static constexpr int kCatalogMarker = rules::kMainBuilding;
 
     // Loads the catalog from `buildings.json` once per connection to the
     // store, and again whenever the stored catalog lacks the marker type: the

@@ -4,12 +4,20 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "net/ServerSide.h"
 #include "ui/DialogLayer.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
+
+namespace {
+
+std::function<void()>& defaultReload() {
+    static std::function<void()> reload;
+    return reload;
+}
+
+}  // namespace
 
 std::unique_ptr<MiniDialogLayer> MiniDialogLayer::createDialog(const std::string& title,
                                                                const std::string& text) {
@@ -17,6 +25,17 @@ std::unique_ptr<MiniDialogLayer> MiniDialogLayer::createDialog(const std::string
     if (!box->initWithTitle(title, text)) return nullptr;
     return box;
 }
+
+MiniDialogLayer* MiniDialogLayer::showConnectionError(engine::Node& parent, int z,
+                                                      std::function<void()> reload) {
+    if (parent.findChildByTag(kConnectionErrorTag)) return nullptr;
+    auto box = createDialog(kConnectionErrorTitle, kConnectionErrorText);
+    if (!box) return nullptr;
+    box->setReloadCallback(std::move(reload));
+    return parent.addChild(std::move(box), z, kConnectionErrorTag);
+}
+
+void MiniDialogLayer::setDefaultReload(std::function<void()> reload) { defaultReload() = std::move(reload); }
 
 bool MiniDialogLayer::initWithTitle(const std::string& title, const std::string& text) {
     visibleSize = engine::Director::instance().visibleSize();
@@ -59,6 +78,8 @@ void MiniDialogLayer::closeDialog(engine::Node* sender) {
 }
 
 void MiniDialogLayer::reloadGame(engine::Node* sender) {
-    ServerSide::getInstance()->updateGameData();
+    // A copy, in case the reload installs another one while it runs.
+    std::function<void()> reload = reload_ ? reload_ : defaultReload();
+    if (reload) reload();
     closeDialog(sender);
 }

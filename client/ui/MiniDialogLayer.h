@@ -1,10 +1,15 @@
 #pragma once
 // A small message box (520 x 300) with a title, a short text and a close
-// button: the connection-error notice, whose "Reload" asks the server for
+// button: the connection-error notice, whose "Reload" asks the game to load
 // the player's state again, and the notices that a list is empty. Unlike a
 // dialog it has no touch or key handling of its own: taps around it reach
 // the screen beneath.
+//
+// What "Reload" does is handed in, since the toolkit knows nothing of the
+// server: by showConnectionError, by setReloadCallback, or else by the
+// game's default (setDefaultReload), which the game manager installs.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,16 +21,32 @@ class MiniDialogLayer : public engine::Layer {
     static constexpr float kFrameHeight = 300;
     // The title that gets the "Reload" button.
     static constexpr const char* kConnectionErrorTitle = "Connection Error";
+    static constexpr const char* kConnectionErrorText =
+        "Last request to game server failed, We need to reload the game.";
+    // The tag by which a parent's connection-error box is known.
+    static constexpr int kConnectionErrorTag = 166;
 
     // Null when the layer cannot be set up.
     static std::unique_ptr<MiniDialogLayer> createDialog(const std::string& title, const std::string& text);
+    // Adds the connection-error box to `parent` at `z` with tag 166, whose
+    // "Reload" runs `reload`. Failures often come in bursts (every request of
+    // a lost server fails), so while `parent` already has a child tagged 166
+    // this adds nothing and returns null; once that box is closed, the next
+    // failure shows one again.
+    static MiniDialogLayer* showConnectionError(engine::Node& parent, int z, std::function<void()> reload);
+
+    // What "Reload" runs on boxes that were given nothing of their own; an
+    // empty function leaves them only closing.
+    static void setDefaultReload(std::function<void()> reload);
 
     virtual bool initWithTitle(const std::string& title, const std::string& text);
+
+    void setReloadCallback(std::function<void()> reload) { reload_ = std::move(reload); }
 
     // Removes the box from its parent while it is on the running scene;
     // otherwise nothing.
     void closeDialog(engine::Node* sender);
-    // Asks for the player's whole state, then closes the box.
+    // Runs the box's reload (its own, else the default), then closes the box.
     void reloadGame(engine::Node* sender);
 
   protected:
@@ -34,4 +55,7 @@ class MiniDialogLayer : public engine::Layer {
     float frameTop = 0;
     float centerX = 0;
     float centerY = 0;
+
+  private:
+    std::function<void()> reload_;
 };

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/GameManager.h"
-#include "engine/Clock.h"
-#include "store/DateText.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -20,6 +18,17 @@ int64_t squaresBetween(float a, float b) {
     if (std::isnan(distance)) return 0;
     if (distance >= static_cast<float>(INT_MAX)) return INT_MAX;
     return static_cast<int64_t>(distance);
+}
+
+// An optional "-", then the digits that follow, within the field's width.
+int readField(const std::string& text, size_t begin, size_t width) {
+    size_t end = begin + width;
+    bool negative = text[begin] == '-';
+    int value = 0;
+    for (size_t i = negative ? begin + 1 : begin; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
 }
 
 int clampToInt(float value) {
@@ -50,10 +59,8 @@ bool in_array(int value, const std::vector<int>& list) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::string timeBetween(const Village& first, const Village& second) {
-    engine::Vec2 from(static_cast<float>(first.posX), static_cast<float>(first.posY));
-    engine::Vec2 to(static_cast<float>(second.posX), static_cast<float>(second.posY));
-    return GameUtilities::FormatTimeInterval(GameUtilities::timeBetweenVillages(from, to));
+std::string timeBetween(engine::Vec2 first, engine::Vec2 second) {
+    return GameUtilities::FormatTimeInterval(GameUtilities::timeBetweenVillages(first, second));
 }
 
 std::string GameUtilities::FormatTimeInterval(int64_t seconds) {
@@ -69,10 +76,23 @@ std::string GameUtilities::FormatTimeInterval(int64_t seconds) {
 int64_t GameUtilities::TimeIntervalBetweenDates(int64_t a, int64_t b) { return b - a; }
 
 int64_t GameUtilities::TimeIntervalSinceDate(int64_t t) {
-    return t - (engine::Clock::now() + GameManager::getInstance()->getTimeDiff());
+    int64_t interval = 0;
+    if (!__builtin_sub_overflow(t, Session::serverNow(), &interval)) return interval;
+    return t < 0 ? INT64_MIN : INT64_MAX;
 }
 
-int64_t GameUtilities::DateTimeFromText(const std::string& text) { return store::timeFromText(text); }
+int64_t GameUtilities::DateTimeFromText(const std::string& text) {
+    if (text.size() < 19) return -1;
+    std::tm fields{};
+    fields.tm_year = readField(text, 0, 4) - 1900;
+    fields.tm_mon = readField(text, 5, 2) - 1;
+    fields.tm_mday = readField(text, 8, 2);
+    fields.tm_hour = readField(text, 11, 2);
+    fields.tm_min = readField(text, 14, 2);
+    fields.tm_sec = readField(text, 17, 2);
+    fields.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&fields));
+}
 
 std::string GameUtilities::FormatDateTime(const std::string& format, int64_t t) {
     if (format.empty()) return {};

@@ -7,7 +7,7 @@
 // server's now, so all of them go through TimeIntervalSinceDate and
 // FormatTimeInterval. Times are 64-bit seconds since the epoch on the
 // device's clock; the server's now is the device's now plus the offset the
-// game manager holds.
+// session holds (util/Session.h).
 //
 // The widget factories the screens share (buttons, inputs, tables) belong to
 // this class as well and live in ui/GameUtilitiesUi.cpp; the label styles are
@@ -22,7 +22,6 @@
 #include "engine/Geometry.h"
 #include "engine/Menu.h"
 #include "engine/ScrollView.h"
-#include "store/Village.h"
 
 // Decimal text: "0", a leading "-" for negatives, no leading zeros.
 std::string int2str(int64_t n);
@@ -31,8 +30,9 @@ std::string int2str(int64_t n);
 // beyond 32 bits gives 0.
 int str2int(const std::string& text);
 bool in_array(int value, const std::vector<int>& list);
-// The travel time between two of the player's villages as a countdown text.
-std::string timeBetween(const Village& first, const Village& second);
+// The travel time between two map squares (a village's posX and posY) as a
+// countdown text.
+std::string timeBetween(engine::Vec2 first, engine::Vec2 second);
 
 class GameUtilities {
   public:
@@ -49,7 +49,13 @@ class GameUtilities {
     static int64_t TimeIntervalSinceDate(int64_t t);
 
     // The server's 19-character date-time text "YYYY-MM-DD hh:mm:ss", read as
-    // wall-clock time in the device's zone; -1 for a shorter text.
+    // wall-clock time in the device's zone; -1 for a shorter text. The
+    // digits are read at their fixed places (a field without digits reads
+    // as 0), the separators are not looked at, and out-of-range fields are
+    // normalised the way mktime does. Daylight saving time is that of the
+    // date itself, so a text and the time made from it name the same
+    // wall-clock moment all year round. The store reads its records' times
+    // through this too (store/DateText.h).
     static int64_t DateTimeFromText(const std::string& text);
     // t in local time through strftime with the format; the whole text,
     // however long.
@@ -62,7 +68,9 @@ class GameUtilities {
     static int timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed);
     static int timeBetweenVillages(engine::Vec2 a, engine::Vec2 b);
 
-    // The widget factories (ui/GameUtilitiesUi.cpp).
+    // The widget factories. They are defined in ui/GameUtilitiesUi.cpp, so
+    // only ui and the floors above it, which link ui, can call them; the
+    // build links every floor on its own to keep it so.
     enum class ButtonSize { Normal, Tiny };
     // The standard picture button, centred on `position`, with its caption
     // as a label child carrying the same tag: cream on the normal (dark)

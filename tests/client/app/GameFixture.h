@@ -66,10 +66,7 @@ class GameTest : public ::testing::Test {
     static void answer(const std::string& body) { Http::getInstance()->onHttpRequestCompleted(body); }
 
     // Makes this device a registered player.
-    static void registerAs(int player) {
-        engine::Settings::instance().setInteger("player_id", player);
-        game().setPlayerId(player);
-    }
+    static void registerAs(int player) { game().setPlayerId(player); }
 
     // Runs `compute` with the device's now and returns what it gave, retried
     // until the clock did not tick during the call, so that a test comparing

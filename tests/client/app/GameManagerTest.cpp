@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/app/GameFixture.h"
 #include "engine/Scene.h"
+#include "net/ServerSide.h"
+#include "store/MessageModel.h"
 #include "store/StoreContext.h"
 #include "store/VillageModel.h"
+#include "util/GameUtilities.h"
 
 namespace {
 
@@ -56,7 +63,6 @@ TEST_F(NamesTest, DownloadsAppendAndSubmittingEmpties) {
 }
 
 class CurrentVillageTest : public GameTest {};
-class PlayerTest : public GameTest {};
 
 TEST_F(CurrentVillageTest, ChangeVillageStepsRoundTheList) {
     struct Case {
@@ -130,18 +136,80 @@ TEST_F(CurrentVillageTest, NewVillageListsKeepOrReplaceTheCurrentVillage) {
     EXPECT_EQ(game().getVillageId(), 4);
 }
 
-TEST_F(PlayerTest, ComesFromTheSettingsAndFeedsTheStore) {
-    for (int64_t stored : {int64_t{0}, int64_t{77}, int64_t{1} << 40, int64_t{-3}}) {
-        engine::Settings::instance().setInteger("player_id", stored);
-        GameManager::resetForTests();
-        int expected = stored == 77 ? 77 : 0;
-        EXPECT_EQ(game().getPlayerId(), expected) << stored;
-        EXPECT_EQ(StoreContext::playerId(), expected) << stored;
+// The player as each floor sees it: the game manager, the link's {P}, the
+// store's inbox (one letter to player 31 is stored), and whether the link
+// would still take an object for the registration answer.
+struct SeenPlayer {
+    int game;
+    std::string path;
+    size_t inbox;
+    bool awaitsRegistration;
+    bool operator==(const SeenPlayer&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const SeenPlayer& seen) {
+        return out << "{game " << seen.game << ", " << seen.path << ", inbox " << seen.inbox
+                   << (seen.awaitsRegistration ? ", awaits registration}" : "}");
     }
-    game().setPlayerId(12);
-    EXPECT_EQ(StoreContext::playerId(), 12);
+};
+
+class PlayerTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageModel::insertMessages(parsed(R"([{"id": 1, "sender": 2, "receiver": 31}])"));
+    }
+
+    SeenPlayer seen() {
+        SeenPlayer now{game().getPlayerId(), "", MessageModel::getInboxMessages().size(), false};
+        ServerSide::getInstance()->updateGameData();
+        now.path = lastPath();
+        // A refused registration fails and changes nothing; a state document
+        // raises "Data Updated".
+        raised.clear();
+        answer(R"({"player": {"id": 0}})");
+        now.awaitsRegistration = raised == std::vector<std::string>{events::kUpdateFailed};
+        return now;
+    }
+};
+
+TEST_F(PlayerTest, TheRegisteredIdIsTheOneEveryFloorSees) {
+    answer(R"({"player": {"id": 31}})");
+    ASSERT_EQ(raised, std::vector<std::string>{events::kRegistered});
+    const SeenPlayer registered{31, "game/player/31", 1, false};
+    EXPECT_EQ(seen(), registered);
+    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 31);
+    GameManager::resetForTests();
+    EXPECT_EQ(seen(), registered) << "a new game manager";
+
+    game().setPlayerId(7);
+    EXPECT_EQ(seen(), (SeenPlayer{7, "game/player/7", 0, false}));
+    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 7);
+}
+
+TEST_F(PlayerTest, ADamagedStoredIdIsNoPlayerAnywhere) {
+    const std::pair<const char*, int64_t> stored[] = {
+        {"none yet", 0},
+        {"negative", -31},
+        {"one past INT_MAX", int64_t{INT_MAX} + 1},
+        {"31 plus 2^32, which a cut to 32 bits would take for 31", (int64_t{1} << 32) + 31},
+    };
+    for (const auto& [note, value] : stored) {
+        engine::Settings::instance().setInteger("player_id", value);
+        GameManager::resetForTests();
+        EXPECT_EQ(seen(), (SeenPlayer{0, "game/player/0", 0, true})) << note;
+    }
+    engine::Settings::instance().setInteger("player_id", 31);
+    EXPECT_EQ(seen(), (SeenPlayer{31, "game/player/31", 1, false}));
+}
+
+TEST_F(PlayerTest, TheServerClockOffsetIsTheStoresAndTheCountdownsToo) {
     game().setTimeDiff(500);
+    EXPECT_EQ(engine::Settings::instance().getInteger("time_diff"), 500);
     EXPECT_EQ(inOneSecond([](int64_t now) { return StoreContext::serverNow() - now; }), 500);
+    EXPECT_EQ(inOneSecond([](int64_t now) { return GameUtilities::TimeIntervalSinceDate(now + 500); }), 0);
+    // A damaged offset saturates instead of wrapping round.
+    game().setTimeDiff(INT64_MAX);
+    EXPECT_EQ(StoreContext::serverNow(), INT64_MAX);
+    EXPECT_EQ(GameUtilities::TimeIntervalSinceDate(-2), INT64_MIN);
 }
 
 // Scenes that say which scene they are, as the village scenes do.

@@ -24,6 +24,7 @@
 #include "engine/Settings.h"
 #include "engine/View.h"
 #include "net/Http.h"
+#include "scenes/SceneRegistry.h"
 #include "store/Database.h"
 #include "support/TempDir.h"
 
@@ -57,7 +58,8 @@ class LaunchTest : public ::testing::Test {
         line.assetsDir = ARDENMARK_BUILD_ASSETS;
         return line;
     }
-    // Runs the whole client under the script; the process exit code.
+    // Runs the whole client under the script, with its scenes as the program
+    // registers them; the process exit code.
     int play(const CommandLine& line, const std::string& script) {
         std::string path = data.file("launch.script");
         std::ofstream(path) << script;
@@ -66,7 +68,7 @@ class LaunchTest : public ::testing::Test {
         launch.view.width = 576;
         launch.view.height = 768;
         launch.scriptPath = path;
-        AppDelegate app(line);
+        AppDelegate app(line, registerScenes);
         int code = app.run(launch);
         forgetTheRun();
         return code;
@@ -137,13 +139,15 @@ TEST(ServerAddressTest, TheEmbeddedWorldOutlivesTheServer) {
 
 TEST_F(LaunchTest, TheDelegateSetsTheEngineUpAndRunsTheLoadingScene) {
     engine::View::setOptions(engine::ViewOptions{true, 576, 768});
-    AppDelegate app(options());
+    int registrations = 0;
+    AppDelegate app(options(), [&registrations] { ++registrations; });
     app.onContextAttributes();
     const engine::ContextAttributes& gl = engine::View::contextAttributes();
     EXPECT_EQ((std::vector<int>{gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil}),
               (std::vector<int>{8, 8, 8, 8, 24, 8}));
 
     ASSERT_TRUE(app.onLaunched());
+    EXPECT_EQ(registrations, 1);
     engine::Director& director = engine::Director::instance();
     ASSERT_NE(director.view(), nullptr);
     EXPECT_EQ(director.view()->name(), "Ardenmark2");

@@ -186,17 +186,16 @@ TEST_F(StateImportTest, ServerClockOffset) {
     EXPECT_EQ(ahead.offset, 3600);
     EXPECT_EQ(ahead.stored, 3600);
 
-    // Without a usable time the offset last stored holds.
+    // Without a usable time the offset last stored holds, also one that an
+    // earlier run stored.
     engine::Settings::instance().setInteger("time_diff", 250);
     for (const char* document : {R"({})", R"({"time": null})", R"({"time": ""})", R"({"time": "2030-01-01"})",
                                  R"({"time": 1893456000})", R"({"time": ["2030-01-01 00:00:00"]})"}) {
-        game().setTimeDiff(0);
         import(document);
         EXPECT_EQ(game().getTimeDiff(), 250) << document;
         EXPECT_EQ(engine::Settings::instance().getInteger("time_diff"), 250) << document;
     }
     engine::Settings::instance().clearForTests();
-    game().setTimeDiff(99);
     import(R"({"time": "short"})");
     EXPECT_EQ(game().getTimeDiff(), 0);
 }

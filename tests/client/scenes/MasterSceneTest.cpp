@@ -274,6 +274,12 @@ TEST_F(MasterSceneTest, UpdateFailedShowsTheConnectionErrorBoxWhoseReloadAsksFor
 
     tap(button("Reload"));
     EXPECT_EQ(lastPath(), "game/player/8");
+    frame();
+    EXPECT_TRUE(childrenOf<MiniDialogLayer>(*layer).empty());
+
+    // Failures that come in a row show one box, not a pile of them.
+    for (int i = 0; i < 3; ++i) dispatcher().dispatchCustomEvent("Update Failed");
+    EXPECT_EQ(childrenOf<MiniDialogLayer>(*layer).size(), 1u);
 }
 
 TEST_F(MasterSceneTest, ResourceBarsShowStockAgainstCapacityAndAnEmptyBarForNoCapacity) {

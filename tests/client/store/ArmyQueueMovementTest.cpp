@@ -3,10 +3,12 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "engine/Clock.h"
 #include "store/ArmyModel.h"
 #include "store/DateText.h"
 #include "store/MovementModel.h"
 #include "store/QueueModel.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ class TimedTest : public StoreTest {
   protected:
     const int64_t now_ = store::timeFromText("2026-03-10 12:00:00");
     std::string at(int64_t offset) const { return store::textFromTime(now_ + offset); }
+    // Sets the server's clock `offset` seconds after now_; it runs on from there.
+    void serverAt(int64_t offset) const { Session::setTimeDiff(now_ + offset - engine::Clock::now()); }
 };
 
 TEST_F(TimedTest, JobsThatHaveEndedAreLeftOut) {
@@ -89,7 +93,7 @@ TEST_F(TimedTest, JobsThatHaveEndedAreLeftOut) {
     EXPECT_EQ(QueueModel::getQueueIn(1, 0, now_).size(), 1u);
 
     // Without a time the store asks for the server's clock.
-    StoreContext::setServerNowSource([this] { return now_ + 60; });
+    serverAt(60);
     EXPECT_TRUE(QueueModel::getQueueIn(1, 0).empty()) << "a minute later the field is done";
     EXPECT_EQ(QueueModel::getQueueIn(1, 2).size(), 1u);
 
@@ -129,7 +133,7 @@ TEST_F(TimedTest, MovementsGoingAndComingWhileTheyTravel) {
     EXPECT_EQ(coming[1].m_from, 2);
     EXPECT_EQ(MovementModel::getCommingMovements(2, now_).size(), 1u) << "the raid, not the kind 5";
 
-    StoreContext::setServerNowSource([this] { return now_ + 5; });
+    serverAt(5);
     EXPECT_EQ(MovementModel::getCommingMovements(1).size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "store/ForumModel.h"
 #include "store/MessageModel.h"
 #include "store/ReportModel.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(CorrespondenceModelTest, InboxAndOutboxDependOnThePlayer) {
         for (const Message& m : messages) result.push_back(m.ident);
         return result;
     };
-    StoreContext::setPlayerIdSource([] { return 5; });
+    Session::setPlayerId(5);
     EXPECT_EQ(ids(MessageModel::getInboxMessages()), (std::vector<int>{1, 3}))
         << "a note to oneself is in both";
     EXPECT_EQ(ids(MessageModel::getOutboxMessages()), (std::vector<int>{2, 3}));
@@ -73,12 +74,11 @@ TEST_F(CorrespondenceModelTest, InboxAndOutboxDependOnThePlayer) {
     EXPECT_EQ(MessageModel::getMessage(99).ident, 0);
 }
 
-TEST_F(CorrespondenceModelTest, WithoutASourceThePlayerIsTheOneInTheSettings) {
+// The setting as earlier runs wrote it.
+TEST_F(CorrespondenceModelTest, ThePlayerIsTheOneInTheSettings) {
     MessageModel::insertMessages(parse(R"([{"id": 1, "sender": 2, "receiver": 41}])"));
-    engine::Settings::instance().clearForTests();
     engine::Settings::instance().setInteger("player_id", 41);
     EXPECT_EQ(MessageModel::getInboxMessages().size(), 1u);
-    engine::Settings::instance().clearForTests();
 }
 
 TEST_F(CorrespondenceModelTest, ForumListsAreReplacedKindByKind) {

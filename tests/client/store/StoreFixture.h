@@ -1,8 +1,8 @@
 #pragma once
 // A fresh store for every test: the database file and the asset search path
 // point into a temporary folder (catalogs are written there by the test),
-// the store's view of the player and the server clock is reset, and the
-// connection is closed again before the folder goes.
+// the settings that hold the player and the server clock are emptied, and
+// the connection is closed again before the folder goes.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Settings.h"
 #include "store/Database.h"
-#include "store/StoreContext.h"
 #include "support/TempDir.h"
 #include "util/Json.h"
 
@@ -23,14 +23,12 @@ class StoreTest : public ::testing::Test {
         engine::FileUtils::instance().setDataDir(dir_.path());
         engine::FileUtils::instance().setSearchPaths({dir_.path()});
         Database::getInstance()->close();
-        StoreContext::setPlayerIdSource(nullptr);
-        StoreContext::setServerNowSource(nullptr);
+        engine::Settings::instance().clearForTests();
     }
 
     void TearDown() override {
         Database::getInstance()->close();
-        StoreContext::setPlayerIdSource(nullptr);
-        StoreContext::setServerNowSource(nullptr);
+        engine::Settings::instance().clearForTests();
     }
 
     // A JSON value for an import; it lives as long as the test.

@@ -160,13 +160,7 @@ TEST(TravelTimeTest, DividesTheDistanceBySpeed) {
     }
     EXPECT_EQ(GameUtilities::timeBetweenVillages({0, 0}, {3, 4}), 400);
 
-    Village home;
-    home.posX = 10;
-    home.posY = 10;
-    Village target = home;
-    target.posX = 13;
-    target.posY = 14;
-    EXPECT_EQ(timeBetween(home, target), "0:06:40");
+    EXPECT_EQ(timeBetween({10, 10}, {13, 14}), "0:06:40");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "util/Session.h"
+
+#include <climits>
+#include <limits>
+
+#include "engine/Clock.h"
+#include "engine/Settings.h"
+
+namespace {
+
+constexpr const char* kPlayerIdKey = "player_id";
+constexpr const char* kTimeDiffKey = "time_diff";
+
+void store(const char* key, int64_t value) {
+    engine::Settings& settings = engine::Settings::instance();
+    settings.setInteger(key, value);
+    settings.flush();
+}
+
+}  // namespace
+
+int Session::playerId() {
+    int64_t value = engine::Settings::instance().getInteger(kPlayerIdKey, 0);
+    return value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+void Session::setPlayerId(int player) { store(kPlayerIdKey, player); }
+
+int64_t Session::timeDiff() { return engine::Settings::instance().getInteger(kTimeDiffKey, 0); }
+
+void Session::setTimeDiff(int64_t seconds) { store(kTimeDiffKey, seconds); }
+
+int64_t Session::serverNow() {
+    int64_t now = engine::Clock::now();
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(now, timeDiff(), &sum)) return sum;
+    return timeDiff() > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Who plays on this device and how far the server's clock is from the
+// device's: the two values that every floor of the client reads (the link's
+// paths and its "is this the registration answer" test, the store's inbox,
+// every countdown). They have one home, here, under the setting names they
+// have always had ("player_id", "time_diff"), so that data folders of
+// earlier runs keep working.
+//
+// The settings are the only copy. A write goes to them at once and is
+// flushed; a read looks there each time, so whatever replaces the settings
+// (a restart, a test) is seen by every reader alike. Main thread only.
+
+#include <cstdint>
+
+class Session {
+  public:
+    // The server's id of this device's player; 0 while there is none. A
+    // stored value that is not a positive 32-bit number is damage, not an
+    // id, and reads as no player.
+    static int playerId();
+    static bool hasPlayer() { return playerId() != 0; }
+    // Persists the id; 0 forgets the player.
+    static void setPlayerId(int player);
+
+    // The server's clock minus the device's, in seconds; 0 until an answer
+    // carried the server's time.
+    static int64_t timeDiff();
+    static void setTimeDiff(int64_t seconds);
+    // Seconds since the epoch on the server's clock: the engine's clock plus
+    // the offset, saturated rather than wrapped should a damaged offset be
+    // huge.
+    static int64_t serverNow();
+};

@@ -85,9 +85,7 @@ constexpr int populationUpkeep(int level, int catalogPopulation) {
     return saturate(static_cast<int64_t>(level) * catalogPopulation);
 }
 
-constexpr int armyUpkeep(int count, int unitCrop) {
-    return saturate(static_cast<int64_t>(count) * unitCrop);
-}
+constexpr int armyUpkeep(int count, int unitCrop) { return saturate(static_cast<int64_t>(count) * unitCrop); }
 
 // The most a village sends at once: (100 × a + 500) × m, with a the level
 // of its wagon yard (121) and m the level of its marketplace (110); 0
@@ -121,9 +119,7 @@ constexpr int packageGold(int amount) {
 // another, truncated (100 → 110, 500 → 550). The dialog offers these steps.
 inline constexpr int kExchangeSteps[] = {100, 500, 2500, 10000, 50000};
 
-constexpr int exchangeSellAmount(int amount) {
-    return saturate(static_cast<double>(amount) * 1.1);
-}
+constexpr int exchangeSellAmount(int amount) { return saturate(static_cast<double>(amount) * 1.1); }
 
 // The seven boosts, each bought for kBoostPrice gold. Buying an active
 // boost extends it by its full duration.

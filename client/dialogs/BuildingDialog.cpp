@@ -44,8 +44,8 @@ bool BuildingDialog::init() {
 }
 
 void BuildingDialog::addRequirement(const Building& type) {
-    ui::addText(*this, "Required", {ui::kFigureFont, 26, ui::kDarkBrown}, Vec2(frameLeft + 25, frameTop - 400),
-                ui::kTextZ);
+    ui::addText(*this, "Required", {ui::kFigureFont, 26, ui::kDarkBrown},
+                Vec2(frameLeft + 25, frameTop - 400), ui::kTextZ);
     bool met = BuildingModel::checkRequredBuilding(type, build_.village);
     ui::addText(*this, ui::levelText(BuildingModel::getBuilding(type.req_id).name, type.req_level),
                 {ui::kFigureFont, 22, met ? ui::kDarkBrown : ui::kShortfallRed},

@@ -24,8 +24,8 @@ bool UpgradeBuildingDialog::init() {
     ui::Amounts costs = ConstructionDetails::costsOf(type);
     for (int& cost : costs) cost = BuildingModel::priceInLevel(cost, build_.level);
     ui::Amounts stock = ConstructionDetails::stockOf(VillageModel::getVillage(build_.village));
-    int seconds = ConstructionDetails::constructionSeconds(build_.village,
-                                                           BuildingModel::priceInLevel(type.time, build_.level));
+    int seconds = ConstructionDetails::constructionSeconds(
+        build_.village, BuildingModel::priceInLevel(type.time, build_.level));
     ConstructionDetails::add(*this, type, costs, stock, seconds);
 
     bool workers = ConstructionDetails::workersFree(build_.village, build_.building);

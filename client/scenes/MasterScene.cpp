@@ -357,7 +357,8 @@ void MasterScene::reload(Node*) {
 
 // However many failures arrive, one box shows at a time.
 void MasterScene::showNetworkError(Node*) {
-    MiniDialogLayer::showConnectionError(*this, kErrorBoxZ, [] { ServerSide::getInstance()->updateGameData(); });
+    MiniDialogLayer::showConnectionError(*this, kErrorBoxZ,
+                                         [] { ServerSide::getInstance()->updateGameData(); });
 }
 
 // The dialogs of the military, market and alliance screens, by the names

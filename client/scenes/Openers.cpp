@@ -14,20 +14,25 @@ bool isSmithy(int type) { return type == rules::kSmithy; }
 bool isMarketplace(int type) { return type == rules::kMarketplace; }
 bool isAllianceBuilding(int type) { return type == rules::kAllianceBuilding; }
 
-// In menu order within each building. The dialogs named in the comments
-// take the place of the nulls as they join the game.
+// In menu order within each building. Each null is the place of a dialog
+// still to come: ArmyDialog, TrainingDialog (of the selected building's
+// type), AcademyDialog, SmithyDialog, ExchangeResourcesDialog,
+// SendResourcesDialog (from the current village), AllianceMembersDialog,
+// AllianceInfoDialog, AllianceInviteDialog, AllianceJoinersDialog,
+// SendMessageDialog (to the alliance), CreateAllianceDialog,
+// AlliancesDialog and InvitationsDialog.
 constexpr FlyerOpener kFlyerOpeners[] = {
-    {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, nullptr},             // ArmyDialog
-    {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, nullptr},  // TrainingDialog
-    {"showResearches", isAcademy, "research.png", Offered::Always, nullptr},                // AcademyDialog
-    {"smithyDialog", isSmithy, "improve.png", Offered::Always, nullptr},                    // SmithyDialog
+    {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, nullptr},
+    {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, nullptr},
+    {"showResearches", isAcademy, "research.png", Offered::Always, nullptr},
+    {"smithyDialog", isSmithy, "improve.png", Offered::Always, nullptr},
     {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, nullptr},
     {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, nullptr},
     {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, nullptr},
     {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, nullptr},
     {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, nullptr},
     {"showJoinersDialog", isAllianceBuilding, "accept.png", Offered::Founder, nullptr},
-    {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, nullptr},  // SendMessageDialog
+    {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, nullptr},
     {"showCreateAllianceDialog", isAllianceBuilding, "create.png", Offered::WithoutAlliance, nullptr},
     {"showAlliancesDialog", isAllianceBuilding, "alliances.png", Offered::WithoutAlliance, nullptr},
     {"showInvitationsDialog", isAllianceBuilding, "invitations.png", Offered::WithoutAlliance, nullptr},

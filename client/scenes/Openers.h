@@ -34,9 +34,9 @@ enum class AllianceRole { None, Member, Founder };
 enum class Offered { Always, TwoOrMoreVillages, WithoutAlliance, InAlliance, Founder };
 
 struct FlyerOpener {
-    const char* opener;           // the village scene's name for it
-    bool (*carries)(int type);    // the building types whose menu has the item
-    const char* picture;          // the item's atlas picture
+    const char* opener;         // the village scene's name for it
+    bool (*carries)(int type);  // the building types whose menu has the item
+    const char* picture;        // the item's atlas picture
     Offered offered;
     std::unique_ptr<engine::Node> (*dialog)(const OpenContext&);  // null: not in the game yet
 };

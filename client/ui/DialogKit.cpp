@@ -39,7 +39,8 @@ engine::Label* addText(engine::Node& dialog, const std::string& text, const Text
     return dialog.addChild(std::move(label), z);
 }
 
-engine::Sprite* addPicture(engine::Node& dialog, const std::string& frame, Vec2 position, int z, Vec2 anchor) {
+engine::Sprite* addPicture(engine::Node& dialog, const std::string& frame, Vec2 position, int z,
+                           Vec2 anchor) {
     auto sprite = engine::Sprite::createWithFrame(frame);
     sprite->setAnchor(anchor);
     sprite->setPosition(position);
@@ -61,7 +62,8 @@ std::array<engine::Label*, 4> addCostRow(engine::Node& dialog, const Amounts& co
 
 engine::Label* addTimeRow(engine::Node& dialog, int64_t seconds, Vec2 clock, const TextStyle& style) {
     addPicture(dialog, "clock.png", clock);
-    return addText(dialog, GameUtilities::FormatTimeInterval(seconds), style, Vec2(clock.x + 40, clock.y + 2));
+    return addText(dialog, GameUtilities::FormatTimeInterval(seconds), style,
+                   Vec2(clock.x + 40, clock.y + 2));
 }
 
 engine::Label* addIconFigure(engine::Node& dialog, const IconFigure& row) {
@@ -75,8 +77,8 @@ engine::Label* addMessage(engine::Node& dialog, const std::string& text, const c
     return addMessage(dialog, text, font, color, Vec2(frame.W / 2, frame.H / 2 - 220));
 }
 
-engine::Label* addMessage(engine::Node& dialog, const std::string& text, const char* font, engine::Color color,
-                          Vec2 position) {
+engine::Label* addMessage(engine::Node& dialog, const std::string& text, const char* font,
+                          engine::Color color, Vec2 position) {
     return addText(dialog, text, TextStyle{font, 26, color}, position, kTextZ, Vec2(0.5f, 0.5f));
 }
 

@@ -111,8 +111,8 @@ engine::Label* addIconFigure(engine::Node& dialog, const IconFigure& row);
 // (W / 2, H / 2 − 220) unless told otherwise, at the text z-order.
 engine::Label* addMessage(engine::Node& dialog, const std::string& text, const char* font,
                           engine::Color color);
-engine::Label* addMessage(engine::Node& dialog, const std::string& text, const char* font, engine::Color color,
-                          engine::Vec2 position);
+engine::Label* addMessage(engine::Node& dialog, const std::string& text, const char* font,
+                          engine::Color color, engine::Vec2 position);
 
 // The action buttons in one menu at the origin, tagged as the dialog's
 // actions, at the text z-order; the busy state takes them away.

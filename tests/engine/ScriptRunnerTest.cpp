@@ -371,25 +371,43 @@ TEST_F(ScriptRunTest, DumpWritesTheTreeAsJson) {
     EXPECT_EQ((*layer)["z"].GetInt(), -1);
 }
 
+// A saved screenshot of the 576 x 768 window, read back as ARGB pixels and
+// looked up in design points.
+class Screenshot {
+  public:
+    explicit Screenshot(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Screenshot() { SDL_FreeSurface(surface_); }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    uint32_t at(float designX, float designY) const {
+        int x = int(designX * 0.75f), y = int(768 - designY * 0.75f);
+        auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
 TEST_F(ScriptRunTest, ScreenshotWritesWhatTheScreenShows) {
     std::string path = dir_.file("shot.png");
     ASSERT_EQ(run("tap 200 600\nscreenshot " + path + "\nexpect-text \"Played\"\n"), 0) << printed_;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->w, 576);
-    EXPECT_EQ(shot->h, 768);
-    auto at = [&](float designX, float designY) {
-        int x = int(designX * 0.75f), y = int(768 - designY * 0.75f);
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) +
-                                                 y * shot->pitch)[x];
-    };
-    EXPECT_TRUE(sameColor(at(200, 600), Color(0xc0, 0x80, 0x20)));
-    EXPECT_TRUE(sameColor(at(400, 300), Color(0x20, 0x80, 0xc0)));
-    EXPECT_TRUE(sameColor(at(20, 20), Color(40, 60, 80)));
-    SDL_FreeSurface(shot);
+    Screenshot shot(path);
+    ASSERT_TRUE(shot.loaded()) << IMG_GetError();
+    EXPECT_EQ(shot.width(), 576);
+    EXPECT_EQ(shot.height(), 768);
+    EXPECT_TRUE(sameColor(shot.at(200, 600), Color(0xc0, 0x80, 0x20)));
+    EXPECT_TRUE(sameColor(shot.at(400, 300), Color(0x20, 0x80, 0xc0)));
+    EXPECT_TRUE(sameColor(shot.at(20, 20), Color(40, 60, 80)));
 }
 
 // Frames draw only after a change, and a screenshot must not show an older
@@ -407,14 +425,9 @@ TEST_F(ScriptRunTest, ScreenshotShowsChangesNotYetDrawn) {
         director_().eventDispatcher().dispatchCustomEvent("changed");
     });
     ASSERT_EQ(run("wait-event \"changed\" 1000\nscreenshot " + path + "\n"), 0) << printed_;
-    SDL_Surface* shot = IMG_Load(path.c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(shot);
-    ASSERT_NE(argb, nullptr);
-    auto* row = static_cast<const uint8_t*>(argb->pixels) + int(768 - 100 * 0.75f) * argb->pitch;
-    EXPECT_TRUE(sameColor(reinterpret_cast<const uint32_t*>(row)[int(100 * 0.75f)], Color(255, 0, 0)));
-    SDL_FreeSurface(argb);
+    Screenshot shot(path);
+    ASSERT_TRUE(shot.loaded()) << IMG_GetError();
+    EXPECT_TRUE(sameColor(shot.at(100, 100), Color(255, 0, 0)));
 }
 
 // A headless game that runs a script through Application::run and, after a

@@ -285,8 +285,8 @@ TEST_F(ConstructionDialogsTest, TheUpgradeDialogPricesTheNextLevelAndSendsUpgrad
         SCOPED_TRACE(c.level);
         buildings(c.musterYard == 0 ? "[]"
                                     : R"([{"id": 2, "type": 104, "side": 1, "position": 2, "village_id": 5,
-                                           "level": )" + std::to_string(c.musterYard) +
-                                          "}]");
+                                           "level": )" +
+                                          std::to_string(c.musterYard) + "}]");
         UpgradeBuildingDialog* dialog =
             open(UpgradeBuildingDialog::createDialog(Build{9, 101, 5, c.level, 1, 6}));
         EXPECT_EQ(figures(dialog), c.figures);

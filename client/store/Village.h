@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/Geometry.h"
+#include "util/GameUtilities.h"
+
 struct Village {
     int ident = 0;
     int granaries = 0;
@@ -24,3 +27,10 @@ struct Village {
 
     bool operator==(const Village&) const = default;
 };
+
+// The travel time between two of the player's villages as a countdown text,
+// from their map squares.
+inline std::string timeBetween(const Village& first, const Village& second) {
+    return timeBetween(engine::Vec2(static_cast<float>(first.posX), static_cast<float>(first.posY)),
+                       engine::Vec2(static_cast<float>(second.posX), static_cast<float>(second.posY)));
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/app/GameFixture.h"
+#include "store/Village.h"
 
 namespace {
 
@@ -160,7 +161,10 @@ TEST(TravelTimeTest, DividesTheDistanceBySpeed) {
     }
     EXPECT_EQ(GameUtilities::timeBetweenVillages({0, 0}, {3, 4}), 400);
 
-    EXPECT_EQ(timeBetween({10, 10}, {13, 14}), "0:06:40");
+    EXPECT_EQ(timeBetween(engine::Vec2(10, 10), engine::Vec2(13, 14)), "0:06:40");
+    Village from, to;
+    from.posX = 10, from.posY = 10, to.posX = 13, to.posY = 14;
+    EXPECT_EQ(timeBetween(from, to), "0:06:40");
 }
 
 }  // namespace

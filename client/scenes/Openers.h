@@ -8,7 +8,12 @@
 //
 // A row whose factory is still null stands for a screen the game does not
 // have yet: its opener does nothing at all (the flyer menu stays, no sound
-// plays), so the menus can already show every item.
+// plays), so the menus can already show every item. A new screen fills in
+// its row's factory, for instance
+//
+//   [](const OpenContext& context) -> std::unique_ptr<engine::Node> {
+//       return TrainingDialog::createDialog(context.selected.building);
+//   }
 
 #include <memory>
 #include <span>

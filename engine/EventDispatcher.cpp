@@ -8,6 +8,14 @@
 
 namespace engine {
 
+namespace {
+
+// Input may change what shows, whoever hears it; every front end (the
+// window, the automation, a test) reaches the game through here.
+void inputArrived() { Director::instance().setNeedsRedraw(); }
+
+}  // namespace
+
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
@@ -137,6 +145,7 @@ std::vector<std::shared_ptr<EventListener>> EventDispatcher::ordered(EventListen
 }
 
 void EventDispatcher::touchBegan(Vec2 location, int id) {
+    inputArrived();
     if (touches_.count(id)) touchCancelled(id);  // a lost release: end the old touch first
     const Touch began{id, location, location, location};
     touches_[id].touch = began;
@@ -171,6 +180,7 @@ bool EventDispatcher::stillClaims(int id, const EventListener* listener) const {
 
 template <class Fn>
 void EventDispatcher::deliverToClaimed(int id, Vec2 location, Fn call, bool finished) {
+    inputArrived();
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     const unsigned stamp = nextOrder_;
@@ -244,6 +254,7 @@ void EventDispatcher::cancelTouchForOthers(int id, const EventListener* keeper) 
 bool EventDispatcher::isTouchDown(int id) const { return touches_.count(id) > 0; }
 
 void EventDispatcher::keyPressed(KeyEvent key) {
+    inputArrived();
     const unsigned stamp = nextOrder_;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
@@ -254,6 +265,7 @@ void EventDispatcher::keyPressed(KeyEvent key) {
 }
 
 void EventDispatcher::keyReleased(KeyEvent key) {
+    inputArrived();
     const unsigned stamp = nextOrder_;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
@@ -264,6 +276,7 @@ void EventDispatcher::keyReleased(KeyEvent key) {
 }
 
 void EventDispatcher::textInput(const std::string& text) {
+    inputArrived();
     const unsigned stamp = nextOrder_;
     Event event;
     for (auto& l : ordered(EventListener::Kind::Keyboard)) {

@@ -208,10 +208,7 @@ bool ScriptRunner::findTapPoint(const std::string& kind, const std::string& valu
     return true;
 }
 
-// Scripted input marks a redraw as the player's does, whether or not a
-// listener changed a node.
 void ScriptRunner::tapAt(Vec2 point) {
-    Director::instance().setNeedsRedraw();
     EventDispatcher& dispatcher = Director::instance().eventDispatcher();
     dispatcher.touchBegan(point);
     dispatcher.touchEnded(point);
@@ -240,12 +237,10 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
         return Outcome::Yield;
     }
     if (name == "type") {
-        director.setNeedsRedraw();
         director.eventDispatcher().textInput(c.texts[0]);
         return Outcome::Yield;
     }
     if (name == "key") {
-        director.setNeedsRedraw();
         KeyEvent key;
         key.key = c.texts[0] == "back"    ? KeyCode::Back
                   : c.texts[0] == "enter" ? KeyCode::Enter
@@ -311,7 +306,6 @@ ScriptRunner::Outcome ScriptRunner::runWait(const Command& c) {
 }
 
 ScriptRunner::Outcome ScriptRunner::runDrag(const Command& c) {
-    Director::instance().setNeedsRedraw();
     EventDispatcher& dispatcher = Director::instance().eventDispatcher();
     int steps = c.numbers.size() > 4 ? std::max(1, static_cast<int>(c.numbers[4])) : 10;
     Vec2 from(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));

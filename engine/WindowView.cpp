@@ -91,7 +91,10 @@ void WindowView::handleKey(const SDL_KeyboardEvent& key, EventDispatcher& dispat
     }
 }
 
+// A window resized, uncovered or restored needs its picture again; input
+// marks its own redraw in the dispatcher.
 void WindowView::handleWindowEvent(const SDL_WindowEvent& window, EventDispatcher& dispatcher) {
+    Director::instance().setNeedsRedraw();
     switch (window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
             if (backgroundHandler_) backgroundHandler_(true);
@@ -111,10 +114,6 @@ void WindowView::handleWindowEvent(const SDL_WindowEvent& window, EventDispatche
 bool WindowView::pollEvents(EventDispatcher& dispatcher) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        // Input may change what shows, and a window resized, uncovered or
-        // restored needs its picture again; a mouse moving with no button
-        // held does neither.
-        if (e.type != SDL_MOUSEMOTION || mouseDown_) Director::instance().setNeedsRedraw();
         switch (e.type) {
             case SDL_QUIT:
                 return false;

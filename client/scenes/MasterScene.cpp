@@ -355,11 +355,9 @@ void MasterScene::reload(Node*) {
     game->runScene(game->getCurrentScene());
 }
 
-// However many failures arrive, one box shows at a time.
-void MasterScene::showNetworkError(Node*) {
-    MiniDialogLayer::showConnectionError(*this, kErrorBoxZ,
-                                         [] { ServerSide::getInstance()->updateGameData(); });
-}
+// However many failures arrive, one box shows at a time; its "Reload" is
+// the game's own (asking for the player's state again).
+void MasterScene::showNetworkError(Node*) { MiniDialogLayer::showConnectionError(*this, kErrorBoxZ); }
 
 // The dialogs of the military, market and alliance screens, by the names
 // the opener table gives them.

@@ -4,8 +4,8 @@
 #include "store/DateText.h"
 #include "store/ImportRows.h"
 #include "store/Schema.h"
-#include "store/StoreContext.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -51,13 +51,13 @@ void MessageModel::insertMessages(const rapidjson::Value& array) {
         });
 }
 
-std::vector<Message> MessageModel::getInboxMessages() { return getInboxMessages(StoreContext::playerId()); }
+std::vector<Message> MessageModel::getInboxMessages() { return getInboxMessages(Session::playerId()); }
 
 std::vector<Message> MessageModel::getInboxMessages(int player) {
     return readMessages("WHERE receiver = ?", player);
 }
 
-std::vector<Message> MessageModel::getOutboxMessages() { return getOutboxMessages(StoreContext::playerId()); }
+std::vector<Message> MessageModel::getOutboxMessages() { return getOutboxMessages(Session::playerId()); }
 
 std::vector<Message> MessageModel::getOutboxMessages(int player) {
     return readMessages("WHERE sender = ?", player);

@@ -1,7 +1,7 @@
 #pragma once
 // The player's messages, received and sent, as the last player-state answer
 // sent them ("messages"). Which are "in" and which "out" depends on the
-// player (StoreContext::playerId()); a message to oneself is both.
+// player (Session::playerId()); a message to oneself is both.
 
 #include <rapidjson/document.h>
 

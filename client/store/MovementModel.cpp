@@ -6,8 +6,8 @@
 #include "store/DateText.h"
 #include "store/ImportRows.h"
 #include "store/Schema.h"
-#include "store/StoreContext.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void MovementModel::insertMovements(const rapidjson::Value& array) {
 }
 
 std::vector<Movement> MovementModel::getGoingMovements(int village) {
-    return getGoingMovements(village, StoreContext::serverNow());
+    return getGoingMovements(village, Session::serverNow());
 }
 
 std::vector<Movement> MovementModel::getGoingMovements(int village, int64_t serverNow) {
@@ -62,7 +62,7 @@ std::vector<Movement> MovementModel::getGoingMovements(int village, int64_t serv
 }
 
 std::vector<Movement> MovementModel::getCommingMovements(int village) {
-    return getCommingMovements(village, StoreContext::serverNow());
+    return getCommingMovements(village, Session::serverNow());
 }
 
 std::vector<Movement> MovementModel::getCommingMovements(int village, int64_t serverNow) {

@@ -18,7 +18,7 @@ class MovementModel {
     static void insertMovements(const rapidjson::Value& array);
 
     // Movements of kinds below 5 leaving the village, in table order, that
-    // arrive now or later on the server clock (StoreContext::serverNow()).
+    // arrive now or later on the server clock (Session::serverNow()).
     static std::vector<Movement> getGoingMovements(int village);
     static std::vector<Movement> getGoingMovements(int village, int64_t serverNow);
     // The same for movements heading to the village.

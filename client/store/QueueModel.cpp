@@ -4,8 +4,8 @@
 #include "store/DateText.h"
 #include "store/ImportRows.h"
 #include "store/Schema.h"
-#include "store/StoreContext.h"
 #include "util/Json.h"
+#include "util/Session.h"
 
 void QueueModel::clearData() { store::clearTable(schema::kQueue, "Queue"); }
 
@@ -26,7 +26,7 @@ void QueueModel::insertQueue(const rapidjson::Value& array) {
 }
 
 std::vector<Queue> QueueModel::getQueueIn(int village, int type) {
-    return getQueueIn(village, type, StoreContext::serverNow());
+    return getQueueIn(village, type, Session::serverNow());
 }
 
 std::vector<Queue> QueueModel::getQueueIn(int village, int type, int64_t serverNow) {

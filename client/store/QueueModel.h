@@ -21,7 +21,7 @@ class QueueModel {
 
     // The village's jobs of one kind (0 outer ring, 1 centre, 2 training) in
     // table order that end now or later on the server clock
-    // (StoreContext::serverNow()); an end text that is not a date-time
+    // (Session::serverNow()); an end text that is not a date-time
     // (shorter than 19 characters) counts as ended.
     static std::vector<Queue> getQueueIn(int village, int type);
     // The same against a given server time.

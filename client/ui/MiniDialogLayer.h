@@ -29,11 +29,11 @@ class MiniDialogLayer : public engine::Layer {
     // Null when the layer cannot be set up.
     static std::unique_ptr<MiniDialogLayer> createDialog(const std::string& title, const std::string& text);
     // Adds the connection-error box to `parent` at `z` with tag 166, whose
-    // "Reload" runs `reload`. Failures often come in bursts (every request of
-    // a lost server fails), so while `parent` already has a child tagged 166
-    // this adds nothing and returns null; once that box is closed, the next
-    // failure shows one again.
-    static MiniDialogLayer* showConnectionError(engine::Node& parent, int z, std::function<void()> reload);
+    // "Reload" runs `reload` (the game's default when it is empty). Failures often come in bursts (every
+    // request of a lost server fails), so while `parent` already has a child tagged 166 this adds nothing and
+    // returns null; once that box is closed, the next failure shows one again.
+    static MiniDialogLayer* showConnectionError(engine::Node& parent, int z,
+                                                std::function<void()> reload = {});
 
     // What "Reload" runs on boxes that were given nothing of their own; an
     // empty function leaves them only closing.

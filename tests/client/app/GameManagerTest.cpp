@@ -13,9 +13,9 @@
 #include "engine/Scene.h"
 #include "net/ServerSide.h"
 #include "store/MessageModel.h"
-#include "store/StoreContext.h"
 #include "store/VillageModel.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -204,11 +204,11 @@ TEST_F(PlayerTest, ADamagedStoredIdIsNoPlayerAnywhere) {
 TEST_F(PlayerTest, TheServerClockOffsetIsTheStoresAndTheCountdownsToo) {
     game().setTimeDiff(500);
     EXPECT_EQ(engine::Settings::instance().getInteger("time_diff"), 500);
-    EXPECT_EQ(inOneSecond([](int64_t now) { return StoreContext::serverNow() - now; }), 500);
+    EXPECT_EQ(inOneSecond([](int64_t now) { return Session::serverNow() - now; }), 500);
     EXPECT_EQ(inOneSecond([](int64_t now) { return GameUtilities::TimeIntervalSinceDate(now + 500); }), 0);
     // A damaged offset saturates instead of wrapping round.
     game().setTimeDiff(INT64_MAX);
-    EXPECT_EQ(StoreContext::serverNow(), INT64_MAX);
+    EXPECT_EQ(Session::serverNow(), INT64_MAX);
     EXPECT_EQ(GameUtilities::TimeIntervalSinceDate(-2), INT64_MIN);
 }
 

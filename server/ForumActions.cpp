@@ -16,13 +16,8 @@ int ForumActions::forumOfThread(WorldContext& context, int thread) {
     return query.step() ? query.integer(0) : -1;
 }
 
-bool ForumActions::validTexts(const std::string& title, const std::string& text) const {
-    // A post needs a title, as a message needs a subject; its text may be empty.
-    return TextRules::name(title, 1, TextRules::kTitleMax) && TextRules::freeText(text, TextRules::kTextMax);
-}
-
 bool ForumActions::newThread(int alliance, const std::string& title, const std::string& text) {
-    if (!validTexts(title, text) || !mayUseForum(context_, actor_, alliance)) return false;
+    if (!TextRules::titledText(title, text) || !mayUseForum(context_, actor_, alliance)) return false;
     return context_.db
         .query(
             "INSERT INTO posts (parent_id, alliance_id, player_id, title, text, created_at, last_reply) "
@@ -38,7 +33,8 @@ bool ForumActions::newThread(int alliance, const std::string& title, const std::
 
 bool ForumActions::reply(int thread, const std::string& title, const std::string& text) {
     int forum = forumOfThread(context_, thread);
-    if (forum < 0 || !validTexts(title, text) || !mayUseForum(context_, actor_, forum)) return false;
+    if (forum < 0 || !TextRules::titledText(title, text) || !mayUseForum(context_, actor_, forum))
+        return false;
     context_.db
         .query(
             "INSERT INTO posts (parent_id, alliance_id, player_id, title, text, created_at, last_reply) "

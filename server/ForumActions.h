@@ -22,8 +22,6 @@ class ForumActions {
     static int forumOfThread(WorldContext& context, int thread);
 
   private:
-    bool validTexts(const std::string& title, const std::string& text) const;
-
     WorldContext& context_;
     int actor_;
 };

@@ -8,17 +8,6 @@
 
 namespace server {
 
-namespace {
-
-// A message needs a subject: the mailbox lists messages by it. The text may
-// be empty.
-bool validTexts(const std::string& subject, const std::string& text) {
-    return TextRules::name(subject, 1, TextRules::kTitleMax) &&
-           TextRules::freeText(text, TextRules::kTextMax);
-}
-
-}  // namespace
-
 bool MailActions::deliver(int to, const std::string& subject, const std::string& text) {
     return context_.db
         .query("INSERT INTO messages (sender, receiver, title, text, created_at) VALUES (?, ?, ?, ?, ?)")
@@ -31,13 +20,13 @@ bool MailActions::deliver(int to, const std::string& subject, const std::string&
 }
 
 bool MailActions::send(int to, const std::string& subject, const std::string& text) {
-    if (!validTexts(subject, text)) return false;
+    if (!TextRules::titledText(subject, text)) return false;
     if (!Villages(context_).playerExists(to)) return false;
     return deliver(to, subject, text);
 }
 
 bool MailActions::sendToAlliance(const std::string& subject, const std::string& text) {
-    if (!validTexts(subject, text)) return false;
+    if (!TextRules::titledText(subject, text)) return false;
     int alliance = Villages(context_).allianceOf(actor_);
     if (alliance == 0) return false;
     std::vector<int> members;

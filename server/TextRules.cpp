@@ -58,4 +58,8 @@ bool TextRules::freeText(std::string_view text, size_t maxBytes) {
     return text.size() <= maxBytes && allowed(text, true);
 }
 
+bool TextRules::titledText(std::string_view title, std::string_view text) {
+    return name(title, 1, kTitleMax) && freeText(text, kTextMax);
+}
+
 }  // namespace server

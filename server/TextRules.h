@@ -21,6 +21,9 @@ class TextRules {
     static bool validUtf8(std::string_view text);
     static bool name(std::string_view text, size_t minBytes, size_t maxBytes);
     static bool freeText(std::string_view text, size_t maxBytes);
+    // A message or a forum post: a title of at least one byte (lists show
+    // them by it) and a text that may be empty.
+    static bool titledText(std::string_view title, std::string_view text);
 };
 
 }  // namespace server

@@ -174,12 +174,16 @@ void MasterScene::showGameInfo() {
         addChild(std::move(menu), kSpeedUpZ);
     }
 
+    // The balance starts just right of its coin and grows away from it, so
+    // that six digits stay as readable as one.
     auto gold = engine::Sprite::createWithFrame("gold.png");
     gold->setPosition(60, visibleSize_.height - 190);
+    float coinRight = 60 + gold->contentSize().width / 2;
     addChild(std::move(gold), kContentZ);
-    addChild(createLightLabel(int2str(GameManager::getInstance()->getGolds()), 24,
-                              Vec2(90, visibleSize_.height - 195)),
-             kContentZ);
+    auto balance = createLightLabel(int2str(GameManager::getInstance()->getGolds()), 24,
+                                    Vec2(coinRight + 8, visibleSize_.height - 190));
+    balance->setAnchor(Vec2(0, 0.5f));
+    addChild(std::move(balance), kContentZ);
 }
 
 // A capacity of 0 (a damaged or missing value) shows an empty bar rather

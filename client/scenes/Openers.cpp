@@ -1,6 +1,9 @@
 #include "scenes/Openers.h"
 
 #include "app/GameManager.h"
+#include "dialogs/ExchangeResourcesDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/SendResourcesDialog.h"
 #include "rules/Types.h"
 #include "scenes/CenterScene.h"
 #include "scenes/FieldsScene.h"
@@ -14,10 +17,17 @@ bool isSmithy(int type) { return type == rules::kSmithy; }
 bool isMarketplace(int type) { return type == rules::kMarketplace; }
 bool isAllianceBuilding(int type) { return type == rules::kAllianceBuilding; }
 
+std::unique_ptr<engine::Node> exchangeDialog(const OpenContext&) {
+    return ExchangeResourcesDialog::createDialog();
+}
+std::unique_ptr<engine::Node> sendDialog(const OpenContext& context) {
+    return SendResourcesDialog::createDialog(context.village);
+}
+std::unique_ptr<engine::Node> optionsDialog() { return OptionsDialog::createDialog(); }
+
 // In menu order within each building. Each null is the place of a dialog
 // still to come: ArmyDialog, TrainingDialog (of the selected building's
-// type), AcademyDialog, SmithyDialog, ExchangeResourcesDialog,
-// SendResourcesDialog (from the current village), AllianceMembersDialog,
+// type), AcademyDialog, SmithyDialog, AllianceMembersDialog,
 // AllianceInfoDialog, AllianceInviteDialog, AllianceJoinersDialog,
 // SendMessageDialog (to the alliance), CreateAllianceDialog,
 // AlliancesDialog and InvitationsDialog.
@@ -26,8 +36,8 @@ constexpr FlyerOpener kFlyerOpeners[] = {
     {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, nullptr},
     {"showResearches", isAcademy, "research.png", Offered::Always, nullptr},
     {"smithyDialog", isSmithy, "improve.png", Offered::Always, nullptr},
-    {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, nullptr},
-    {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, nullptr},
+    {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, exchangeDialog},
+    {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, sendDialog},
     {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, nullptr},
     {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, nullptr},
     {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, nullptr},
@@ -39,7 +49,7 @@ constexpr FlyerOpener kFlyerOpeners[] = {
 };
 
 constexpr MenuDialog kMenuDialogs[] = {
-    {MenuLayer::kOptionsDialog, "OptionsDialog", nullptr},
+    {MenuLayer::kOptionsDialog, "OptionsDialog", optionsDialog},
     {MenuLayer::kWinnersDialog, "WinnersDialog", nullptr},
 };
 

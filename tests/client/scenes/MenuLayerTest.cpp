@@ -108,10 +108,10 @@ TEST_F(MenuLayerTest, AButtonWhoseSceneIsStillToComeLeavesAWorkingVillage) {
     EXPECT_EQ(game().getCurrentScene(), 1);
     tapSlot(1);
     EXPECT_EQ(childrenOf<NewBuildingsDialog>(*village()).size(), 1u);
-    // The dialog buttons sound and open nothing yet.
+    // A dialog button whose dialog is still to come sounds and opens nothing.
     engine::Audio::instance().clearLog();
     size_t before = menu()->childCount();
-    tap(item("btn_options.png"));
+    tap(item("btn_winners.png"));
     EXPECT_EQ(played("clank.mp3"), 1);
     EXPECT_EQ(menu()->childCount(), before);
 }

@@ -50,8 +50,11 @@ bool TextRules::validUtf8(std::string_view text) {
     return true;
 }
 
-bool TextRules::name(std::string_view text, size_t minBytes, size_t maxBytes) {
-    return text.size() >= minBytes && text.size() <= maxBytes && allowed(text, false);
+bool TextRules::name(std::string_view text, size_t minCharacters, size_t maxCharacters) {
+    if (!allowed(text, false)) return false;
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); at += sequenceLength(text, at)) ++characters;
+    return characters >= minCharacters && characters <= maxCharacters;
 }
 
 bool TextRules::freeText(std::string_view text, size_t maxBytes) {

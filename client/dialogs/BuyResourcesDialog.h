@@ -24,10 +24,16 @@ class BuyResourcesDialog : public DialogLayer {
 
     static std::unique_ptr<BuyResourcesDialog> createDialog();
     bool init();
+    // A package button: the amount with the resource's icon over the gold
+    // with its coin, at (x, y) by its top left corner, in the list.
     void addItem(const std::string& amount, const std::string& icon, const std::string& gold, float x,
                  float y, int tag);
     void buyResources(engine::Node* sender);
 
     std::vector<engine::MenuItem*> items;
     engine::ScrollView* scrollView = nullptr;
+
+  private:
+    // The list's content, which addItem fills.
+    engine::Menu* menu_ = nullptr;
 };

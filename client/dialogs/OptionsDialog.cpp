@@ -1,15 +1,88 @@
 #include "dialogs/OptionsDialog.h"
 
+#include <vector>
+
+#include "app/GameManager.h"
+#include "dialogs/BuyResourcesDialog.h"
+#include "dialogs/PlusDialog.h"
+#include "dialogs/VillageResourcesDialog.h"
+#include "net/ServerSide.h"
+#include "store/VillageModel.h"
+#include "ui/DialogKit.h"
+#include "ui/Labels.h"
+#include "ui/Look.h"
+#include "ui/TableCell.h"
+#include "util/GameUtilities.h"
+
+using engine::Vec2;
+
+namespace {
+
+// The rows that lead on to the other village dialogs, from the top, on the
+// 768-point-wide layout's centre line.
+constexpr float kRowX = 384;
+
+struct OpenerRow {
+    const char* caption;
+    float y;
+    int style;
+    void (OptionsDialog::*open)(engine::Node*);
+};
+
+const OpenerRow kOpenerRows[] = {
+    {"Village's Resources", 550, 1, &OptionsDialog::showResourcesDialog},
+    {"Plus + Production + Shield", 488, 2, &OptionsDialog::showPlusDialog},
+    {"Buy Resources", 426, 1, &OptionsDialog::showBuyResourcesDialog},
+};
+
+}  // namespace
+
 std::unique_ptr<OptionsDialog> OptionsDialog::createDialog() {
     auto dialog = std::make_unique<OptionsDialog>();
-
     if (!dialog->init()) return nullptr;
     return dialog;
 }
 
-bool OptionsDialog::init() { return initWithTitle("Game Options"); }
+bool OptionsDialog::init() {
+    if (!initWithTitle("Game Options")) return false;
+    const int x0 = static_cast<int>(frameLeft + 25);
+    const int village = GameManager::getInstance()->getVillageId();
 
-void OptionsDialog::renameVillage(engine::Node*) {}
-void OptionsDialog::showResourcesDialog(engine::Node*) {}
-void OptionsDialog::showPlusDialog(engine::Node*) {}
-void OptionsDialog::showBuyResourcesDialog(engine::Node*) {}
+    auto caption = createDarkLabel("Current village's name", 26, Vec2(x0 + 1, 740));
+    caption->setAnchor(Vec2(0, 1));
+    addChild(std::move(caption), ui::kTextZ);
+    nameInput = addChild(
+        GameUtilities::createInput(VillageModel::getVillage(village).name, Vec2(x0 - 1, 705), Vec2(0, 1), 25),
+        ui::kContentZ);
+
+    std::vector<std::unique_ptr<engine::MenuItem>> buttons;
+    // Without a current village there is nothing to rename.
+    if (village != 0) {
+        buttons.push_back(GameUtilities::createButton(
+            "Change", [this](engine::Node* sender) { renameVillage(sender); }, Vec2(x0 + 400, 620)));
+    }
+    for (const OpenerRow& row : kOpenerRows) {
+        auto open = row.open;
+        buttons.push_back(TableCell::buttonCell(
+            row.caption, [this, open](engine::Node* sender) { (this->*open)(sender); }, Vec2(kRowX, row.y),
+            row.style));
+    }
+    ui::addActions(*this, std::move(buttons));
+    return true;
+}
+
+// The server takes the name as it is; the answer rebuilds the scene with it.
+void OptionsDialog::renameVillage(engine::Node* sender) {
+    ServerSide::getInstance()->renameVillage(GameManager::getInstance()->getVillageId(), nameInput->text());
+    closeDialog(sender);
+}
+
+void OptionsDialog::showResourcesDialog(engine::Node*) {
+    ui::replaceDialog(*this, VillageResourcesDialog::createDialog());
+}
+
+void OptionsDialog::showPlusDialog(engine::Node*) { ui::replaceDialog(*this, PlusDialog::createDialog()); }
+
+void OptionsDialog::showBuyResourcesDialog(engine::Node*) {
+    ui::replaceDialog(*this, BuyResourcesDialog::createDialog());
+}

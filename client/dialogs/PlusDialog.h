@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Menu.h"
 #include "engine/ScrollView.h"
 #include "ui/DialogLayer.h"
 
@@ -28,4 +29,9 @@ class PlusDialog : public DialogLayer {
     void update(float dt) override { gameUpdate(dt); }
 
     engine::ScrollView* scrollView = nullptr;
+
+  private:
+    // Adds row k's pictures and texts to the list's content and returns its
+    // price button, for the one menu of all seven.
+    std::unique_ptr<engine::MenuItem> addRow(engine::Node& content, int k);
 };

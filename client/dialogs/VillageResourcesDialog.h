@@ -19,6 +19,8 @@ class VillageResourcesDialog : public DialogLayer {
         int army = 0;              // crop the village's armies eat
         int population = 0;        // crop the buildings' population eats
         int netCrop = 0;           // crop production − army − population; may be negative
+
+        bool operator==(const Figures&) const = default;
     };
     static Figures figuresOf(int village);
 

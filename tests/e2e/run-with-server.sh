@@ -4,6 +4,11 @@
 # again by writing the screenshots "stop-server.png" and "start-server.png"
 # in the working folder; this driver watches for them.
 #
+# A story may also bring hooks: STORY.NAME.sh beside STORY.script runs once
+# when the script writes the screenshot NAME.png, with WORLD (the server's
+# world file) and URL (the server) in its environment, to prepare the world
+# or to check it from the server's side. A hook that fails fails the story.
+#
 # usage: run-with-server.sh CLIENT SERVER SCRIPT WORKDIR [SPEED]
 set -euo pipefail
 client=$1 server=$2 script=$3 work=$4 speed=${5:-200}
@@ -11,6 +16,7 @@ client=$1 server=$2 script=$3 work=$4 speed=${5:-200}
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+work=$PWD
 
 server_pid=
 start_server() {
@@ -41,6 +47,28 @@ port=${url##*:}
 "$client" --headless --server "$url" --data-dir data --script "$script" &
 client_pid=$!
 
+hooks=()
+for hook in "${script%.script}".*.sh; do
+    [[ -f $hook ]] && hooks+=("$hook")
+done
+declare -A hook_ran=()
+hook_failed=
+run_hooks() {
+    local hook name
+    for hook in "${hooks[@]}"; do
+        name=${hook##*/}
+        name=${name%.sh}
+        name=${name#*.}
+        [[ -z ${hook_ran[$name]:-} && -f $name.png ]] || continue
+        hook_ran[$name]=1
+        if ! WORLD=$work/world.db3 URL=$url bash "$hook" >"hook-$name.log" 2>&1; then
+            echo "the hook $name failed:" >&2
+            cat "hook-$name.log" >&2
+            hook_failed=1
+        fi
+    done
+}
+
 # Serve the script's requests to stop and start the server while it runs.
 stopped=
 while kill -0 "$client_pid" 2>/dev/null; do
@@ -51,6 +79,10 @@ while kill -0 "$client_pid" 2>/dev/null; do
         start_server "$port"
         stopped=restarted
     fi
+    ((${#hooks[@]} == 0)) || run_hooks
     sleep 0.05
 done
-wait "$client_pid"
+status=0
+wait "$client_pid" || status=$?
+[[ -z $hook_failed ]] || exit 1
+exit "$status"

@@ -279,7 +279,16 @@ TEST_F(ProtocolTest, EmptyAndDotSegmentsArriveAsSent) {
     const struct {
         const char* sent;
         const char* stored;
-    } names[] = {{"..", ".."}, {".", "."}, {"%2E%2E", ".."}};
+    } names[] = {{"..", ".."},
+                 {".", "."},
+                 {"%2E%2E", ".."},
+                 {"A%2FB%20%26%20%25%3C%22", "A/B & %<\""},
+                 // 25 letters of three bytes each: a name counts characters.
+                 {"%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC"
+                  "%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC"
+                  "%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC%E2%82%AC",
+                  "€€€€€€€€€€€€€€€"
+                  "€€€€€€€€€€"}};
     for (const auto& name : names) {
         EXPECT_EQ(rawGet("village/rename/" + v + "/" + name.sent).status, 200) << name.sent;
         EXPECT_STREQ(state(player)["villages"][0]["name"].GetString(), name.stored) << name.sent;

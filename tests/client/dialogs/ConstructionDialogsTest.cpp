@@ -22,8 +22,7 @@ class ConstructionDialogsTest : public testing_support::VillageTest {
   protected:
     void SetUp() override {
         VillageTest::SetUp();
-        director().run(engine::Scene::create());
-        director().applySceneChanges();
+        runEmptyScene();
     }
 
     // Village 5 with the same stock of every resource.

@@ -17,6 +17,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "scenes/MasterScene.h"
 #include "scenes/SceneRegistry.h"
@@ -80,6 +81,12 @@ class VillageTest : public GameTest {
 
     static engine::Director& director() { return engine::Director::instance(); }
     static engine::EventDispatcher& dispatcher() { return director().eventDispatcher(); }
+
+    // A plain running scene for a dialog to be opened over.
+    static void runEmptyScene() {
+        director().run(engine::Scene::create());
+        director().applySceneChanges();
+    }
 
     // Runs a main scene and lets it take the screen.
     static MasterScene* show(int scene) {

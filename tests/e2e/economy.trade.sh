@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The shipment is on its way: the server holds one trade movement from the
+# first village to the second (type 3), carrying exactly what the dialog
+# sent.
+set -euo pipefail
+db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
+
+player=$(db "SELECT id FROM players WHERE name = 'Dai'")
+carts=$(db "SELECT wood || '-' || stone || '-' || iron || '-' || crop FROM movements
+            WHERE player_id = $player AND type = 3")
+[[ $carts == 500-0-0-0 ]] || { echo "expected one shipment of 500-0-0-0, found: '$carts'"; exit 1; }

@@ -9,6 +9,7 @@
 #include "ui/DialogKit.h"
 #include "ui/Labels.h"
 #include "ui/Look.h"
+#include "ui/TableCell.h"
 #include "util/GameUtilities.h"
 
 using engine::Size;
@@ -145,10 +146,11 @@ std::unique_ptr<engine::Node> ExchangeResourcesDialog::prepareCell(rules::Resour
                                                                    rules::Resource right, int index) {
     auto row = engine::Node::create();
     row->setContentSize(Size(kRowWidth, kRowHeight));
-    bool odd = index % 2 != 0;
-    ui::addPicture(*row, odd ? "sback1.png" : "sback2.png", Vec2(1, 0), kRowBackgroundZ);
+    const std::string background = index % 2 != 0 ? "sback1.png" : "sback2.png";
+    ui::addPicture(*row, background, Vec2(1, 0), kRowBackgroundZ);
 
-    auto label = odd ? createLightLabel : createDarkLabel;
+    // Cream labels on the dark rows, dark ones on the light rows.
+    auto label = TableCell::isDarkRow(background) ? createLightLabel : createDarkLabel;
     float middle = kRowHeight / 2;
     auto buy = label(buyText(amount), kTextSize, Vec2(50, middle), 0);
     buy->setAnchor(Vec2(0, 0.5f));

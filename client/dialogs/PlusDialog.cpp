@@ -10,11 +10,18 @@
 #include "rules/Military.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/TableCell.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
 
 namespace {
+
+// Half the width of the price buttons ("tiny_button.png").
+constexpr float kPriceButtonHalfWidth = 56;
+
+// Odd rows light, even rows dark.
+std::string backgroundOf(int k) { return k % 2 == 1 ? "back1.png" : "back2.png"; }
 
 // The rows' texts name the bonuses the rules grant; should the rules change,
 // these must change with them.
@@ -81,8 +88,8 @@ bool PlusDialog::init() {
     engine::Node& content = *scrollView->container();
 
     for (int k = 1; k <= kRowCount; ++k)
-        ui::addPicture(content, k % 2 == 1 ? "back1.png" : "back2.png",
-                       Vec2(1, kContentHeight - kRowHeight * static_cast<float>(k)), 0);
+        ui::addPicture(content, backgroundOf(k), Vec2(1, kContentHeight - kRowHeight * static_cast<float>(k)),
+                       0);
     auto menu = engine::Menu::create();
     for (int k = 1; k <= kRowCount; ++k) menu->addItem(addRow(content, k));
     menu->setPosition(0, 0);
@@ -100,22 +107,30 @@ std::unique_ptr<engine::MenuItem> PlusDialog::addRow(engine::Node& content, int 
     const BoostRow& row = kRows[k - 1];
     const float y = kContentHeight - kRowHeight / 2 - kRowHeight * static_cast<float>(k - 1);
     const Vec2 leftMiddle(0, 0.5f), rightMiddle(1, 0.5f);
-    const ui::TextStyle title{ui::kTitleFont, 30, ui::kDarkBrown};
-    const ui::TextStyle description{ui::kTitleFont, 26, ui::kDarkBrown};
+    // The texts take the colour that reads on their row; the price sits on
+    // its light button.
+    const engine::Color ink = TableCell::textColorOn(backgroundOf(k));
+    const ui::TextStyle title{ui::kTitleFont, 30, ink};
+    const ui::TextStyle description{ui::kTitleFont, 26, ink};
     // The iron row's price is set in the title font, unlike the others.
     const ui::TextStyle price{k == 3 ? ui::kTitleFont : ui::kFigureFont, 26, ui::kDarkBrown};
 
     ui::addPicture(content, row.icon, Vec2(25, y), 1, Vec2(0.5f, 0.5f));
     ui::addText(content, titleOf(row), title, Vec2(50, y + 20), 1, leftMiddle);
-    ui::addText(content, row.description, description, Vec2(50, y - 20), 1, leftMiddle);
+    // A description never runs under the price button: a wider one is
+    // narrowed to the room left of it.
+    engine::Label* about =
+        ui::addText(content, row.description, description, Vec2(50, y - 20), 1, leftMiddle);
+    const float room = 450 - kPriceButtonHalfWidth - 8 - 50;
+    if (about->contentSize().width > room) about->setScale(room / about->contentSize().width, 1);
     ui::addPicture(content, "a_gold.png", Vec2(470, y), 1, Vec2(0.5f, 0.5f));
     ui::addText(content, int2str(rules::kBoostPrice), price, Vec2(450, y), 1, rightMiddle);
     // Only a running boost has a countdown; one bought while the dialog is
     // open shows in the next dialog.
     int64_t remaining = timeLeft(row);
     if (remaining > 0) {
-        ui::addText(content, GameUtilities::FormatTimeInterval(remaining),
-                    {ui::kFigureFont, 30, ui::kDarkBrown}, Vec2(370, y + 20), 1, rightMiddle)
+        ui::addText(content, GameUtilities::FormatTimeInterval(remaining), {ui::kFigureFont, 30, ink},
+                    Vec2(370, y + 20), 1, rightMiddle)
             ->setTag(kTimeLeftTagBase + k);
     }
 

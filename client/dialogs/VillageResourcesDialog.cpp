@@ -111,12 +111,16 @@ void VillageResourcesDialog::addItem(const std::string& icon, int production, in
                                      int row) {
     const float x = frameLeft + 25;
     const float y = frameTop - 66 - 62 * static_cast<float>(row);
-    ui::addPicture(*this, row % 2 != 0 ? "sback2.png" : "sback1.png", Vec2(x - 24, y - 32), ui::kPictureZ);
+    const std::string background = row % 2 != 0 ? "sback2.png" : "sback1.png";
+    ui::addPicture(*this, background, Vec2(x - 24, y - 32), ui::kPictureZ);
+    // The figures take the colour that reads on their row.
+    ui::TextStyle text = kRowText;
+    text.color = TableCell::textColorOn(background);
     ui::addPicture(*this, icon, Vec2(x, y), ui::kContentZ, Vec2(0.5f, 0.5f));
-    ui::addText(*this, int2str(production), kRowText, Vec2(x + 30, y), ui::kTextZ, Vec2(0, 0.5f));
+    ui::addText(*this, int2str(production), text, Vec2(x + 30, y), ui::kTextZ, Vec2(0, 0.5f));
     // Without room there is nothing to fill.
     if (capacity < 1) return;
-    ui::addText(*this, int2str(capacity), kRowText, Vec2(x + 480, y), ui::kTextZ, Vec2(1, 0.5f));
+    ui::addText(*this, int2str(capacity), text, Vec2(x + 480, y), ui::kTextZ, Vec2(1, 0.5f));
     ui::addPicture(*this, "bar1.png", Vec2(centerX, y), ui::kPictureZ, Vec2(0.5f, 0.5f));
     auto bar = engine::ProgressBar::create("bar2.png");
     bar->setPosition(centerX, y);

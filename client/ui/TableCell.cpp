@@ -53,6 +53,17 @@ std::string TableCell::backgroundFrame(Size size, int style) {
     return "";
 }
 
+bool TableCell::isDarkRow(const std::string& frame) {
+    for (const RowArt& art : kRowArt) {
+        if (frame == art.even) return true;
+    }
+    return false;
+}
+
+engine::Color TableCell::textColorOn(const std::string& frame) {
+    return isDarkRow(frame) ? ui::kCream : ui::kDarkBrown;
+}
+
 engine::Color TableCell::styleColor(int style) { return isOdd(style) ? ui::kDarkBrown : ui::kCream; }
 
 engine::Color TableCell::detailColor() const {

@@ -75,6 +75,11 @@ class TableCell {
     // The background frame for a row of that size and style; "" for none.
     static std::string backgroundFrame(engine::Size size, int style);
     static bool isOdd(int style) { return style % 2 != 0; }
+    // Whether a row background frame is one of the dark ones (the even
+    // styles' art), and the text colour that reads on it: cream on the
+    // dark rows, dark brown on every other background.
+    static bool isDarkRow(const std::string& frame);
+    static engine::Color textColorOn(const std::string& frame);
     // Dark brown on the light (odd) rows, cream on the dark ones.
     static engine::Color styleColor(int style);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prepares Dai's world the way a longer game would have: a store barn and a
+# Prepares Dafydd's world the way a longer game would have: a store barn and a
 # market cross at level 2 in the centre, 1750 of wood, stone and iron, and
 # three settlers, who found a second village 20 squares east (or west) of
 # the first through the server's own rules. Neither village keeps its
@@ -8,7 +8,7 @@
 set -euo pipefail
 db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
 
-player=$(db "SELECT id FROM players WHERE name = 'Dai'")
+player=$(db "SELECT id FROM players WHERE name = 'Dafydd'")
 village=$(db "SELECT id FROM villages WHERE player_id = $player")
 x=$(db "SELECT x FROM villages WHERE id = $village")
 y=$(db "SELECT y FROM villages WHERE id = $village")

@@ -5,7 +5,7 @@
 set -euo pipefail
 db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
 
-player=$(db "SELECT id FROM players WHERE name = 'Dai'")
+player=$(db "SELECT id FROM players WHERE name = 'Dafydd'")
 carts=$(db "SELECT wood || '-' || stone || '-' || iron || '-' || crop FROM movements
             WHERE player_id = $player AND type = 3")
 [[ $carts == 500-0-0-0 ]] || { echo "expected one shipment of 500-0-0-0, found: '$carts'"; exit 1; }

@@ -15,6 +15,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/Scene.h"
 #include "store/ArmyModel.h"
+#include "ui/Look.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ TEST_F(OptionsDialogTest, TheOverviewShowsProductionCapacityAndTheCropBalance) {
     EXPECT_EQ(crop.texts, (std::vector<std::string>{"116", "2000"}));
     EXPECT_EQ(crop.percent, 25.0f);
     EXPECT_EQ(resourceRow(dialog, 1).percent, 50.0f);
+    // Each figure reads on its row: cream on the dark first row, dark brown
+    // on the light fourth.
+    EXPECT_EQ(withText("48", dialog).at(0)->textColor(), ui::kCream);
+    EXPECT_EQ(withText("116", dialog).at(0)->textColor(), ui::kDarkBrown);
 
     EXPECT_EQ(balanceRow(dialog, "Crop production"), (std::vector<std::string>{"Crop production", "168"}));
     EXPECT_EQ(balanceRow(dialog, "Army Consumption"), (std::vector<std::string>{"Army Consumption", "-20"}));

@@ -1,3 +1,4 @@
+#include "ui/Look.h"
 #include "ui/TableCell.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,18 @@ TEST_F(TableCellTest, TextsTakeTheirPlacesAndTheStyleColour) {
     auto evenRow = even->render();
     EXPECT_EQ(labelShowing(*evenRow, "Quarry")->textColor(), kCream);
     EXPECT_EQ(labelShowing(*evenRow, "Level 1")->textColor(), kCream);
+}
+
+// Texts laid on a row background by hand read as the cells' own do.
+TEST_F(TableCellTest, TheDarkRowBackgroundsTakeCreamText) {
+    for (int style : {1, 2}) {
+        for (Size size : {Size(518, 62), Size(518, 94), Size(768, 64), Size(768, 94)}) {
+            std::string frame = TableCell::backgroundFrame(size, style);
+            EXPECT_EQ(TableCell::isDarkRow(frame), style == 2) << frame;
+            EXPECT_EQ(TableCell::textColorOn(frame), TableCell::styleColor(style)) << frame;
+        }
+    }
+    EXPECT_EQ(TableCell::textColorOn("RectangleButton.png"), ui::kDarkBrown);
 }
 
 TEST_F(TableCellTest, InfoWithoutATagClearsTheTag) {

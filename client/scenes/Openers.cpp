@@ -1,9 +1,13 @@
 #include "scenes/Openers.h"
 
 #include "app/GameManager.h"
+#include "dialogs/AcademyDialog.h"
+#include "dialogs/ArmyDialog.h"
 #include "dialogs/ExchangeResourcesDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/SendResourcesDialog.h"
+#include "dialogs/SmithyDialog.h"
+#include "dialogs/TrainingDialog.h"
 #include "rules/Types.h"
 #include "scenes/CenterScene.h"
 #include "scenes/FieldsScene.h"
@@ -17,6 +21,12 @@ bool isSmithy(int type) { return type == rules::kSmithy; }
 bool isMarketplace(int type) { return type == rules::kMarketplace; }
 bool isAllianceBuilding(int type) { return type == rules::kAllianceBuilding; }
 
+std::unique_ptr<engine::Node> armyDialog(const OpenContext&) { return ArmyDialog::createDialog(); }
+std::unique_ptr<engine::Node> trainingDialog(const OpenContext& context) {
+    return TrainingDialog::createDialog(context.selected.building);
+}
+std::unique_ptr<engine::Node> academyDialog(const OpenContext&) { return AcademyDialog::createDialog(); }
+std::unique_ptr<engine::Node> smithyDialog(const OpenContext&) { return SmithyDialog::createDialog(); }
 std::unique_ptr<engine::Node> exchangeDialog(const OpenContext&) {
     return ExchangeResourcesDialog::createDialog();
 }
@@ -26,16 +36,15 @@ std::unique_ptr<engine::Node> sendDialog(const OpenContext& context) {
 std::unique_ptr<engine::Node> optionsDialog() { return OptionsDialog::createDialog(); }
 
 // In menu order within each building. Each null is the place of a dialog
-// still to come: ArmyDialog, TrainingDialog (of the selected building's
-// type), AcademyDialog, SmithyDialog, AllianceMembersDialog,
+// still to come: AllianceMembersDialog,
 // AllianceInfoDialog, AllianceInviteDialog, AllianceJoinersDialog,
 // SendMessageDialog (to the alliance), CreateAllianceDialog,
 // AlliancesDialog and InvitationsDialog.
 constexpr FlyerOpener kFlyerOpeners[] = {
-    {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, nullptr},
-    {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, nullptr},
-    {"showResearches", isAcademy, "research.png", Offered::Always, nullptr},
-    {"smithyDialog", isSmithy, "improve.png", Offered::Always, nullptr},
+    {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, armyDialog},
+    {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, trainingDialog},
+    {"showResearches", isAcademy, "research.png", Offered::Always, academyDialog},
+    {"smithyDialog", isSmithy, "improve.png", Offered::Always, smithyDialog},
     {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, exchangeDialog},
     {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, sendDialog},
     {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, nullptr},

@@ -172,15 +172,15 @@ TEST_F(MasterSceneTest, AnEmptySlotTakesTheFlyerMenuAwayBeforeItsListOpens) {
 // is: the menu stays, nothing opens and nothing sounds.
 TEST_F(MasterSceneTest, AnItemWithoutItsDialogYetDoesNothing) {
     oneVillage();
-    buildings(R"([{"id": 1, "type": 104, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
+    buildings(R"([{"id": 1, "type": 117, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
     MasterScene* layer = show(2);
     tapSlot(6);
     engine::Audio::instance().clearLog();
-    tap(item("attack.png"));
+    tap(item("create.png"));
     EXPECT_NE(layer->findChildByTag(151), nullptr);
     EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
     EXPECT_EQ(played("clank.mp3"), 0);
-    layer->showArmyDialog(nullptr);
+    layer->showCreateAllianceDialog(nullptr);
     EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
 }
 

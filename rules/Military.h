@@ -5,7 +5,7 @@
 // the same duration the server waits for.
 //
 //   Training     trainingCost, trainingTime, boostedTrainingTime, settlerRoom,
-//                kMaxBatchesPerBuilding
+//                kMaxBatchesPerBuilding, kMaxBatchSize
 //   Classes      UnitClass, unitClass (by the building that trains the unit)
 //   Battle       improvementFactor, kVillageDefence, classDefence,
 //                battleLosses, casualties, splitBooty, battlePoints
@@ -18,8 +18,10 @@
 
 namespace rules {
 
-// A training building runs at most this many batches at a time.
+// A training building runs at most this many batches at a time, each of at
+// most kMaxBatchSize units.
 inline constexpr int kMaxBatchesPerBuilding = 5;
+inline constexpr int kMaxBatchSize = 100000;
 
 constexpr int trainingCost(int unitAmount, int count) {
     return saturate(static_cast<int64_t>(unitAmount) * count);

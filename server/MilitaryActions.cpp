@@ -38,7 +38,7 @@ bool MilitaryActions::jobRunning(int village, bool improvement) const {
 
 bool MilitaryActions::train(int unit, int count, int village) {
     const UnitType* type = context_.catalog.unit(unit);
-    if (!type || count < 1 || count > kMaxBatch || !ownsVillage(village)) return false;
+    if (!type || count < 1 || count > rules::kMaxBatchSize || !ownsVillage(village)) return false;
     bool running = false;
     if (researchedLevel(village, unit, running) < 1) return false;
     VillageEconomy economy(context_);

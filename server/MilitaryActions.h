@@ -26,8 +26,6 @@ class MilitaryActions {
     // either village, and `owner` must be the home village's owner.
     bool recall(int at, int home, int owner, const std::vector<ArmyGroup>& groups);
 
-    static constexpr int kMaxBatch = 100000;
-
   private:
     bool ownsVillage(int village) const;
     int researchedLevel(int village, int unit, bool& running) const;

@@ -25,9 +25,7 @@ bool UnitInfoDialog::initWithTitle(const std::string& title) {
     const float T = frameTop;
     const float W = visibleSize.width;
 
-    char picture[32];
-    std::snprintf(picture, sizeof picture, "u%db.png", unit.ident);
-    ui::addPicture(*this, picture, Vec2(L + 20, T - 70), ui::kTextZ, Vec2(0, 1));
+    ui::addPicture(*this, ui::unitPicture(unit.ident), Vec2(L + 20, T - 70), ui::kTextZ, Vec2(0, 1));
 
     ui::addText(*this, "Cost", kFigure, Vec2(W / 2, T - 322), ui::kTextZ, Vec2(0.5f, 1));
     const struct {

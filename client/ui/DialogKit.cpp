@@ -1,5 +1,7 @@
 #include "ui/DialogKit.h"
 
+#include <cstdio>
+
 #include "engine/Director.h"
 #include "util/GameUtilities.h"
 
@@ -98,6 +100,18 @@ std::string levelText(const std::string& name, int level) {
     std::string number = int2str(level);
     if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
     return name + " level " + number;
+}
+
+std::string unitIcon(int unitType) {
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "u%ds.png", unitType);
+    return frame;
+}
+
+std::string unitPicture(int unitType) {
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "u%db.png", unitType);
+    return frame;
 }
 
 void replaceDialog(engine::Node& current, std::unique_ptr<engine::Node> next) {

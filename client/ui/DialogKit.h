@@ -10,6 +10,7 @@
 //   addIconFigure      one icon with one figure beside it
 //   addMessage         the one message line under a dialog's content
 //   addActions, actionPosition   the action buttons (tag 150) and where they go
+//   unitIcon, unitPicture  a unit type's small and big pictures
 //   levelText          "<name> level <two-wide level>"
 //   replaceDialog      puts a new dialog in the place of the current one
 //
@@ -120,6 +121,11 @@ engine::Menu* addActions(engine::Node& dialog, std::vector<std::unique_ptr<engin
 enum class ActionSide { Right, Left };
 // (centre x ± 160, centre y − 252): the places of a dialog's two buttons.
 engine::Vec2 actionPosition(ActionSide side);
+
+// A unit type's atlas pictures: the small icon of lists and buttons, and
+// the big picture of the unit dialogs.
+std::string unitIcon(int unitType);
+std::string unitPicture(int unitType);
 
 // "<name> level <level, two wide>", as requirements are written.
 std::string levelText(const std::string& name, int level);

@@ -114,12 +114,15 @@ std::string GameUtilities::FormatDateTime(const std::string& format, int64_t t) 
 
 std::string GameUtilities::DateTime(int64_t t) { return FormatDateTime("%Y-%m-%d %H:%M:%S", t); }
 
+// The steps are those of rules::travelSeconds; the squares are capped first,
+// so that coordinates far off the map or not numbers stay defined here.
 int GameUtilities::timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed) {
+    if (speed <= 0) return 0;
     int64_t dx = squaresBetween(a.x, b.x);
     int64_t dy = squaresBetween(a.y, b.y);
     float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-    float pace = static_cast<float>(std::max(speed, 1));
-    return clampToInt(std::ceil(distance / pace * 3600.0f / 3.0f));
+    float pace = static_cast<float>(speed);
+    return clampToInt(std::ceil(distance / pace * 3600 / 3));
 }
 
 int GameUtilities::timeBetweenVillages(engine::Vec2 a, engine::Vec2 b) {

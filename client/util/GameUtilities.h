@@ -64,7 +64,10 @@ class GameUtilities {
     static std::string DateTime(int64_t t);
 
     // Seconds to travel from a to b at `speed` squares per hour, divided by 3
-    // as the game's pace. A speed below 1 travels at 1.
+    // as the game's pace, in the single-precision steps of
+    // rules::travelSeconds, which the server's arrivals come from. A speed of
+    // 0 or below is a unit that does not travel (a damaged or missing catalog
+    // row) and gives 0, so that no screen shows an invented time for it.
     static int timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed);
     static int timeBetweenVillages(engine::Vec2 a, engine::Vec2 b);
 

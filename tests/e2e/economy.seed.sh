@@ -6,10 +6,10 @@
 # fields, so that the stocks the screens show change only by what the
 # player does.
 set -euo pipefail
-db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
+source "$(dirname "$0")/world.sh"
 
-player=$(db "SELECT id FROM players WHERE name = 'Dafydd'")
-village=$(db "SELECT id FROM villages WHERE player_id = $player")
+player=$(player_named Dafydd)
+village=$(village_of $player)
 x=$(db "SELECT x FROM villages WHERE id = $village")
 y=$(db "SELECT y FROM villages WHERE id = $village")
 east=$((x + 20))

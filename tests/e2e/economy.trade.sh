@@ -3,9 +3,9 @@
 # first village to the second (type 3), carrying exactly what the dialog
 # sent.
 set -euo pipefail
-db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
+source "$(dirname "$0")/world.sh"
 
-player=$(db "SELECT id FROM players WHERE name = 'Dafydd'")
+player=$(player_named Dafydd)
 carts=$(db "SELECT wood || '-' || stone || '-' || iron || '-' || crop FROM movements
             WHERE player_id = $player AND type = 3")
 [[ $carts == 500-0-0-0 ]] || { echo "expected one shipment of 500-0-0-0, found: '$carts'"; exit 1; }

@@ -53,21 +53,6 @@ class ConstructionDialogsTest : public testing_support::VillageTest {
         return found;
     }
 
-    // The captions of the action buttons.
-    static std::vector<std::string> actions(engine::Node* dialog) {
-        std::vector<std::string> found;
-        for (engine::Node* node :
-             findAll([](engine::Node& n) { return inspect(n).type == "MenuItem"; }, dialog)) {
-            if (node->tag() == 150) found.push_back(inspect(*node).text.value_or(""));
-        }
-        return found;
-    }
-
-    static engine::Label* label(const std::string& text, engine::Node* dialog) {
-        auto labels = withText(text, dialog);
-        return labels.empty() ? nullptr : labels.front();
-    }
-
     // The four costs as shown, and the construction time.
     static std::vector<std::string> figures(engine::Node* dialog) {
         std::vector<std::pair<float, std::string>> costs;

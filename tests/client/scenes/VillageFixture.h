@@ -176,6 +176,21 @@ class VillageTest : public GameTest {
         return items.empty() ? nullptr : items.back();
     }
 
+    // The captions of a dialog's action buttons (tag 150).
+    static std::vector<std::string> actions(engine::Node* dialog) {
+        std::vector<std::string> found;
+        for (engine::Node* node :
+             findAll([](engine::Node& n) { return inspect(n).type == "MenuItem"; }, dialog)) {
+            if (node->tag() == 150) found.push_back(inspect(*node).text.value_or(""));
+        }
+        return found;
+    }
+    // The first label below `root` showing the text; null without one.
+    static engine::Label* label(const std::string& text, engine::Node* root) {
+        auto labels = withText(text, root);
+        return labels.empty() ? nullptr : labels.front();
+    }
+
     // Direct children of a node that are of a type, such as the dialogs a
     // layer holds.
     template <class T>

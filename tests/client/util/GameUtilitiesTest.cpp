@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/app/GameFixture.h"
+#include "rules/Travel.h"
 #include "store/Village.h"
 
 namespace {
@@ -146,17 +147,28 @@ TEST(TravelTimeTest, DividesTheDistanceBySpeed) {
         {{3, 4}, {0, 0}, 15, 400},
         {{7, 7}, {7, 7}, 15, 0},
         {{0, 0}, {1, 0}, 7, 172},  // 171.43 rounds up
+        // 80 s exactly, but 1/15 in single precision lies a little above and
+        // rounds up as the server's arrival does.
+        {{0, 0}, {1, 0}, 15, 81},
         // Coordinates are cut to whole squares before the distance is taken.
         {{0.9f, 0}, {3.5f, 4.2f}, 15, 358},
-        // No division by zero or by a negative speed: both travel at 1.
-        {{0, 0}, {3, 4}, 0, 6000},
-        {{0, 0}, {3, 4}, -5, 6000},
+        // A unit that does not travel has no travel time, and no division by
+        // zero or by a negative speed happens.
+        {{0, 0}, {3, 4}, 0, 0},
+        {{0, 0}, {3, 4}, -5, 0},
         // Far-off or broken coordinates give a capped time, never undefined behaviour.
         {{-3e9f, 0}, {3e9f, 0}, 1, INT_MAX},
         {{0, 0}, {std::nanf(""), 0}, 15, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GameUtilities::timeBetweenVillagesWithSpeed(c.from, c.to, c.speed), c.seconds)
+            << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ") at " << c.speed;
+    }
+    // On the map and at a real speed the countdown is the server's arrival.
+    for (const Case& c : cases) {
+        if (c.speed <= 0 || std::fabs(c.from.x) > 1e6f || std::isnan(c.to.x)) continue;
+        EXPECT_EQ(GameUtilities::timeBetweenVillagesWithSpeed(c.from, c.to, c.speed),
+                  rules::travelSeconds(c.from.x, c.from.y, c.to.x, c.to.y, c.speed))
             << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ") at " << c.speed;
     }
     EXPECT_EQ(GameUtilities::timeBetweenVillages({0, 0}, {3, 4}), 400);

@@ -11,6 +11,7 @@
 #include "rules/Types.h"
 #include "scenes/CenterScene.h"
 #include "scenes/FieldsScene.h"
+#include "scenes/MapScene.h"
 #include "scenes/MenuLayer.h"
 
 namespace {
@@ -65,7 +66,7 @@ constexpr MenuDialog kMenuDialogs[] = {
 const SceneOpener kSceneOpeners[] = {
     {GameManager::kOuterVillage, "FieldsScene", &FieldsScene::createScene},
     {GameManager::kInnerVillage, "CenterScene", &CenterScene::createScene},
-    {GameManager::kWorldMap, "MapScene", nullptr},
+    {GameManager::kWorldMap, "MapScene", &MapScene::createScene},
     {GameManager::kForumThreads, "ForumScene", nullptr},
     {GameManager::kMessageList, "MessagesScene", nullptr},
     {GameManager::kMessage, "MessageScene", nullptr},

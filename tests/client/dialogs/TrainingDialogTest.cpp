@@ -401,31 +401,35 @@ TEST_F(TrainingDialogTest, FiveRunningBatchesStopNewOrders) {
 
 TEST_F(TrainingDialogTest, EachBatchCountsDownInItsRowAndLosesItsCountdownWhenDone) {
     researched({301, 303});
-    batches(
-        {batch(301, 7, 5), batch(306, 1, 600), batch(303, 2, 3600), batch(301, 1, 3600), batch(303, 4, -5)});
-    TrainingDialog* dialog = open(TrainingDialog::createDialog(105));
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(dialog->table, nullptr);
-    EXPECT_EQ(dialog->queue.size(), 3u) << "neither the horse yard's batch nor the one ended";
+    using Rows = std::vector<std::vector<std::string>>;
+    // The whole run within one second of the device clock, so that no
+    // countdown is a second off.
+    std::vector<Rows> seen = inOneSecond([&](int64_t) {
+        for (auto* child : childrenOf<DialogLayer>(*director().runningScene())) close(child);
+        frame();
+        batches({batch(301, 7, 5), batch(306, 1, 600), batch(303, 2, 3600), batch(301, 1, 3600),
+                 batch(303, 4, -5)});
+        TrainingDialog* dialog = open(TrainingDialog::createDialog(105));
+        std::vector<Rows> steps;
+        if (!dialog || !dialog->table) return steps;
+        EXPECT_EQ(dialog->queue.size(), 3u) << "neither the horse yard's batch nor the one ended";
+        for (int64_t shift : {0, 1, 6, 7}) {
+            engine::Clock::setShift(shift);
+            frame();
+            steps.push_back(rows(dialog));
+        }
+        engine::Clock::setShift(0);
+        return steps;
+    });
+    ASSERT_EQ(seen.size(), 4u);
     // The first batch is the lowest row.
-    EXPECT_EQ(rows(dialog),
-              (std::vector<std::vector<std::string>>{
-                  {"Pikeman", "7", "0:00:05"}, {"Runner", "2", "1:00:00"}, {"Pikeman", "1", "1:00:00"}}));
-
-    engine::Clock::setShift(1);
-    frame();
-    EXPECT_EQ(rows(dialog),
-              (std::vector<std::vector<std::string>>{
-                  {"Pikeman", "7", "0:00:04"}, {"Runner", "2", "0:59:59"}, {"Pikeman", "1", "0:59:59"}}));
-
+    EXPECT_EQ(seen[0],
+              (Rows{{"Pikeman", "7", "0:00:05"}, {"Runner", "2", "1:00:00"}, {"Pikeman", "1", "1:00:00"}}));
+    EXPECT_EQ(seen[1],
+              (Rows{{"Pikeman", "7", "0:00:04"}, {"Runner", "2", "0:59:59"}, {"Pikeman", "1", "0:59:59"}}));
     // Two batches that end together each keep their own countdown.
-    engine::Clock::setShift(6);
-    frame();
-    EXPECT_EQ(rows(dialog), (std::vector<std::vector<std::string>>{
-                                {"Pikeman", "7"}, {"Runner", "2", "0:59:54"}, {"Pikeman", "1", "0:59:54"}}));
-    engine::Clock::setShift(7);
-    frame();
-    EXPECT_EQ(rows(dialog)[0], (std::vector<std::string>{"Pikeman", "7"}));
+    EXPECT_EQ(seen[2], (Rows{{"Pikeman", "7"}, {"Runner", "2", "0:59:54"}, {"Pikeman", "1", "0:59:54"}}));
+    EXPECT_EQ(seen[3][0], (std::vector<std::string>{"Pikeman", "7"}));
 }
 
 TEST_F(TrainingDialogTest, AUnitOpensItsTrainingInThePlaceOfTheList) {

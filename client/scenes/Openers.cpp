@@ -5,14 +5,21 @@
 #include "dialogs/ArmyDialog.h"
 #include "dialogs/ExchangeResourcesDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/SendMessageDialog.h"
 #include "dialogs/SendResourcesDialog.h"
 #include "dialogs/SmithyDialog.h"
 #include "dialogs/TrainingDialog.h"
 #include "rules/Types.h"
 #include "scenes/CenterScene.h"
 #include "scenes/FieldsScene.h"
+#include "scenes/ForumScene.h"
 #include "scenes/MapScene.h"
 #include "scenes/MenuLayer.h"
+#include "scenes/MessageScene.h"
+#include "scenes/MessagesScene.h"
+#include "scenes/ReportScene.h"
+#include "scenes/ReportsScene.h"
+#include "scenes/TopicScene.h"
 
 namespace {
 
@@ -34,12 +41,15 @@ std::unique_ptr<engine::Node> exchangeDialog(const OpenContext&) {
 std::unique_ptr<engine::Node> sendDialog(const OpenContext& context) {
     return SendResourcesDialog::createDialog(context.village);
 }
+std::unique_ptr<engine::Node> allianceMessageDialog(const OpenContext& context) {
+    return SendMessageDialog::createDialog(context.alliance, true);
+}
 std::unique_ptr<engine::Node> optionsDialog() { return OptionsDialog::createDialog(); }
 
 // In menu order within each building. Each null is the place of a dialog
 // still to come: AllianceMembersDialog,
 // AllianceInfoDialog, AllianceInviteDialog, AllianceJoinersDialog,
-// SendMessageDialog (to the alliance), CreateAllianceDialog,
+// CreateAllianceDialog,
 // AlliancesDialog and InvitationsDialog.
 constexpr FlyerOpener kFlyerOpeners[] = {
     {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, armyDialog},
@@ -52,7 +62,7 @@ constexpr FlyerOpener kFlyerOpeners[] = {
     {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, nullptr},
     {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, nullptr},
     {"showJoinersDialog", isAllianceBuilding, "accept.png", Offered::Founder, nullptr},
-    {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, nullptr},
+    {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, allianceMessageDialog},
     {"showCreateAllianceDialog", isAllianceBuilding, "create.png", Offered::WithoutAlliance, nullptr},
     {"showAlliancesDialog", isAllianceBuilding, "alliances.png", Offered::WithoutAlliance, nullptr},
     {"showInvitationsDialog", isAllianceBuilding, "invitations.png", Offered::WithoutAlliance, nullptr},
@@ -67,14 +77,14 @@ const SceneOpener kSceneOpeners[] = {
     {GameManager::kOuterVillage, "FieldsScene", &FieldsScene::createScene},
     {GameManager::kInnerVillage, "CenterScene", &CenterScene::createScene},
     {GameManager::kWorldMap, "MapScene", &MapScene::createScene},
-    {GameManager::kForumThreads, "ForumScene", nullptr},
-    {GameManager::kMessageList, "MessagesScene", nullptr},
-    {GameManager::kMessage, "MessageScene", nullptr},
-    {GameManager::kReportList, "ReportsScene", nullptr},
-    {GameManager::kReport, "ReportScene", nullptr},
+    {GameManager::kForumThreads, "ForumScene", &ForumScene::createScene},
+    {GameManager::kMessageList, "MessagesScene", &MessagesScene::createScene},
+    {GameManager::kMessage, "MessageScene", &MessageScene::createScene},
+    {GameManager::kReportList, "ReportsScene", &ReportsScene::createScene},
+    {GameManager::kReport, "ReportScene", &ReportScene::createScene},
     {GameManager::kAllianceRankings, "AlliancesScene", nullptr},
     {GameManager::kPlayerRankings, "PlayersScene", nullptr},
-    {GameManager::kForumThread, "TopicScene", nullptr},
+    {GameManager::kForumThread, "TopicScene", &TopicScene::createScene},
 };
 
 bool isOffered(Offered offered, const FlyerState& state) {

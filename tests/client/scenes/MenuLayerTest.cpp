@@ -102,7 +102,7 @@ TEST_F(MenuLayerTest, TheSideSwitchMovesBetweenTheTwoSides) {
 TEST_F(MenuLayerTest, AButtonWhoseSceneIsStillToComeLeavesAWorkingVillage) {
     oneVillage();
     show(1);
-    tap(item("btn_messages.png"));
+    tap(item("btn_players.png"));
     frame();
     ASSERT_NE(village(), nullptr);
     EXPECT_EQ(game().getCurrentScene(), 1);

@@ -114,6 +114,12 @@ std::string GameUtilities::FormatDateTime(const std::string& format, int64_t t) 
 
 std::string GameUtilities::DateTime(int64_t t) { return FormatDateTime("%Y-%m-%d %H:%M:%S", t); }
 
+std::string GameUtilities::DateTimeOnTwoLines(int64_t t) {
+    std::string text = DateTime(t);
+    if (text.size() > 10 && text[10] == ' ') text[10] = '\n';
+    return text;
+}
+
 // The steps are those of rules::travelSeconds; the squares are capped first,
 // so that coordinates far off the map or not numbers stay defined here.
 int GameUtilities::timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed) {

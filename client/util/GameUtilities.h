@@ -62,6 +62,10 @@ class GameUtilities {
     static std::string FormatDateTime(const std::string& format, int64_t t);
     // t as a server date-time text.
     static std::string DateTime(int64_t t);
+    // A list's date: the date on the first line and the clock time on the
+    // second, by turning the blank between them into a line feed. A text
+    // without that blank (a date far outside the usual years) stays as it is.
+    static std::string DateTimeOnTwoLines(int64_t t);
 
     // Seconds to travel from a to b at `speed` squares per hour, divided by 3
     // as the game's pace, in the single-precision steps of

@@ -90,6 +90,16 @@ TEST(FormatTimeIntervalTest, WritesHoursMinutesAndSeconds) {
     for (const Case& c : cases) EXPECT_EQ(GameUtilities::FormatTimeInterval(c.seconds), c.text) << c.seconds;
 }
 
+TEST(DateTimeTextTest, AListDateBreaksOnlyBetweenDateAndTime) {
+    int64_t t = GameUtilities::DateTimeFromText("2024-03-05 07:08:09");
+    EXPECT_EQ(GameUtilities::DateTimeOnTwoLines(t), "2024-03-05\n07:08:09");
+    // A year of more than four digits moves the blank: nothing is cut.
+    int64_t far = GameUtilities::DateTimeFromText("99999-01-01 00:00:00");
+    if (far > 0 && GameUtilities::DateTime(far).size() > 19) {
+        EXPECT_EQ(GameUtilities::DateTimeOnTwoLines(far).find('\n'), std::string::npos);
+    }
+}
+
 TEST(DateTimeTextTest, ReadsTheServerTextAsLocalTime) {
     ZoneScope utc("UTC0");
     EXPECT_EQ(GameUtilities::DateTimeFromText(""), -1);

@@ -176,7 +176,7 @@ void Menu::touchEnded(const Touch& touch) {
 // scrolling it all the same, even where the list could not move.
 bool Menu::wasScrolling(const Touch& touch) const {
     Vec2 travel = touch.location - touch.start;
-    if (std::hypot(travel.x, travel.y) <= ScrollView::kDragThreshold) return false;
+    if (!ScrollView::beyondTap(travel)) return false;
     for (const Node* n = parent(); n; n = n->parent()) {
         if (dynamic_cast<const ScrollView*>(n)) return true;
     }

@@ -4,8 +4,8 @@
 // items and tracks one touch: the item under the finger shows its selected
 // picture, and the callback fires when the finger is lifted inside it. In a
 // scroll view (anywhere below one) it fires only for a tap: a release more
-// than ScrollView::kDragThreshold points from where the touch went down
-// fires nothing, whether or not the list scrolled.
+// than ScrollView::kDragThreshold points along either axis from where the
+// touch went down fires nothing, whether or not the list scrolled.
 
 #include <functional>
 #include <memory>

@@ -127,12 +127,16 @@ bool ScrollView::touchBegan(const Touch& touch) {
     return true;
 }
 
+bool ScrollView::beyondTap(Vec2 travel) {
+    return std::fabs(travel.x) > kDragThreshold || std::fabs(travel.y) > kDragThreshold;
+}
+
 void ScrollView::touchMoved(const Touch& touch) {
     if (!tracking_) return;
     auto mask = [this](Vec2 v) { return Vec2(allowsX() ? v.x : 0, allowsY() ? v.y : 0); };
     Vec2 local = convertToNodeSpace(touch.location);
     if (!dragging_) {
-        if (length(mask(touch.location - touch.start)) <= kDragThreshold) return;
+        if (!beyondTap(mask(touch.location - touch.start))) return;
         dragging_ = true;
         motion_ = Motion::None;
         frameMove_ = Vec2();

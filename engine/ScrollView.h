@@ -4,7 +4,8 @@
 // player drags, and lets taps through to the buttons inside: it hears every
 // touch that begins inside it before the menus of its rows (a capturing,
 // non-swallowing listener) and takes the touch from them only once the
-// finger has travelled more than kDragThreshold points.
+// finger has travelled more than kDragThreshold points along one axis (a
+// diagonal wobble of 8 points each way is still a tap).
 //
 // The content offset is the container's position in the view. With content
 // taller than the view, y runs from view height − content height (the top
@@ -33,6 +34,8 @@ class ScrollView : public Node {
 
     // How far a touch may move and still count as a tap.
     static constexpr float kDragThreshold = 10;
+    // Whether a finger that travelled `travel` has gone beyond a tap.
+    static bool beyondTap(Vec2 travel);
     // How long an animated offset change and the spring-back take.
     static constexpr float kAnimationSeconds = 0.2f;
 

@@ -10,7 +10,7 @@
 //   Storage            storageCapacity (base plus the levels of 102 / 103)
 //   Upkeep             populationUpkeep, armyUpkeep
 //   Transport          transportCapacity
-//   Founding           kFoundingCost (of each resource)
+//   Founding           kFoundingCost, coversFoundingCost, enoughSettlersToFound, canFound
 //   Market             kPackages, packageGold, kExchangeSteps, exchangeSellAmount
 //   Boosts             Boost, boostFromName, kBoostPrice, boostDays, boostSeconds
 //   Construction       kMaxBuildingLevel, workerSlots, mayRaise, sellRefund, speedUpCost
@@ -18,6 +18,7 @@
 // Every result is an int that saturates at the ends of the int range
 // instead of overflowing.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -96,9 +97,27 @@ constexpr int transportCapacity(int wagonYardLevel, int marketplaceLevel) {
     return saturate((100 * yard + 500) * marketplaceLevel);
 }
 
-// Founding a village costs this much of each resource, besides the
-// settlers of rules/GameRules.h.
+// Founding a village costs kFoundingCost of each resource and takes
+// kSettlersToFound (rules/Types.h) of the founding village's own settlers:
+// those whose home it is and who stand in it. An ally's settlers standing
+// there as reinforcement are not the village's to send out, and its own
+// settlers away from home are not at hand.
 inline constexpr int kFoundingCost = 750;
+
+// Whether a stock of one resource pays its share: 750 does, 749.5 does not.
+constexpr bool coversFoundingCost(double stock) { return stock >= kFoundingCost; }
+
+constexpr bool enoughSettlersToFound(int ownSettlers) { return ownSettlers >= kSettlersToFound; }
+
+// Whether a village with this stock of wood, stone, iron and crop and this
+// many own settlers at home may found a village.
+constexpr bool canFound(const std::array<double, kResourceCount>& stock, int ownSettlers) {
+    if (!enoughSettlersToFound(ownSettlers)) return false;
+    for (double amount : stock) {
+        if (!coversFoundingCost(amount)) return false;
+    }
+    return true;
+}
 
 // The market's gold packages: an amount of one resource for a price in gold.
 struct ResourcePackage {

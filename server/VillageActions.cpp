@@ -31,6 +31,15 @@ bool takeSettlers(WorldContext& context, int village, int count) {
     return count == 0 && Armies(context).takeAll(village, village, groups);
 }
 
+// The village's own settlers standing at home, from any level: the only
+// ones that may found a village from it (rules::canFound).
+int settlersAtHome(WorldContext& context, int village) {
+    Query query = context.db.query(
+        "SELECT COALESCE(SUM(count), 0) FROM armies WHERE home_id = ?1 AND village_id = ?1 AND unit_id = ?2");
+    query.bind(1, village).bind(2, rules::kSettlerUnit);
+    return query.step() ? query.integer(0) : 0;
+}
+
 }  // namespace
 
 bool VillageActions::found(int village, int x, int y) {
@@ -39,8 +48,10 @@ bool VillageActions::found(int village, int x, int y) {
     int radius = WorldSchema::mapRadius(context_.db);
     if (!home || home->player != actor_ || std::abs(x) > radius || std::abs(y) > radius) return false;
     if (!villages.squareFree(x, y)) return false;
-    const int64_t price = rules::kFoundingCost;
     VillageEconomy economy(context_);
+    if (!rules::canFound(economy.stockAt(village, context_.now).amount, settlersAtHome(context_, village)))
+        return false;
+    const int64_t price = rules::kFoundingCost;
     if (!economy.spend(village, context_.now, {price, price, price, price})) return false;
     if (!takeSettlers(context_, village, rules::kSettlersToFound)) return false;
     std::string name = villages.playerName(actor_) + "'s village";

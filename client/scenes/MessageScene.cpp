@@ -1,6 +1,49 @@
 #include "scenes/MessageScene.h"
 
 #include "app/GameManager.h"
+#include "dialogs/SendMessageDialog.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "net/GameEvents.h"
+#include "net/ServerSide.h"
+#include "store/MessageModel.h"
+#include "store/PlayerModel.h"
+#include "ui/Look.h"
+#include "ui/Sound.h"
+#include "util/GameUtilities.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr int kPaperZ = 0;
+constexpr int kContentZ = 2;
+
+// The text column: from the sender's name to a margin short of the
+// paper's right edge, down to just above the seal in its lower corner.
+constexpr float kTextLeft = 100;
+constexpr float kTextRightMargin = 50;
+constexpr float kTextBottom = 140;
+
+std::unique_ptr<engine::Label> letterText(const std::string& text, const char* font, float size,
+                                          engine::Size box = {}) {
+    auto label = engine::Label::create(text, font, size, box);
+    label->setTextColor(ui::kDarkBrown);
+    return label;
+}
+
+// The name the player store knows for the id, else the id itself.
+std::string playerName(int ident) {
+    Player player = PlayerModel::getPlayer(ident);
+    if (ident != 0 && player.ident == ident && !player.name.empty()) return player.name;
+    return int2str(ident);
+}
+
+}  // namespace
 
 std::unique_ptr<engine::Scene> MessageScene::createScene() {
     GameManager::getInstance()->setCurrentScene(GameManager::kMessage);
@@ -11,4 +54,121 @@ std::unique_ptr<engine::Scene> MessageScene::createScene() {
     return scene;
 }
 
-bool MessageScene::init() { return true; }
+bool MessageScene::init() {
+    engine::Director& director = engine::Director::instance();
+    visibleSize_ = director.visibleSize();
+    const float y0 = static_cast<float>(static_cast<int>(visibleSize_.height - 32));
+    message_ = MessageModel::getMessage(GameManager::getInstance()->getItemId());
+
+    auto paper = engine::Sprite::create("letter.png");
+    paper->setPosition(visibleSize_.width / 2, visibleSize_.height / 2);
+    addChild(std::move(paper), kPaperZ);
+    showHeader(y0);
+    showBody(y0 - 160);
+
+    // A letter of the Inbox counts as read from its first opening on, and
+    // the server hears so at every opening; the receiver's copy of a letter
+    // the player sent is none of his business.
+    if (!isSentByPlayer()) ServerSide::getInstance()->setMessageRead(message_.ident);
+
+    // Fixed priority, so that an open dialog's back key (a node's listener)
+    // hears first and closes only the dialog; the layer owns it.
+    auto keys = engine::KeyboardListener::create();
+    keys->onReleased = [this](engine::KeyEvent& event) { onKeyReleased(event.key, event); };
+    director.eventDispatcher().addListener(keys, 1, this);
+    return true;
+}
+
+// The title and the buttons along the top; who wrote it and when below.
+void MessageScene::showHeader(float y0) {
+    const float w = visibleSize_.width;
+    auto title = engine::Label::create(message_.title, ui::kTitleFont, 38);
+    title->setTextColor(ui::kCream);
+    // A width below 1 keeps the colour at hand but draws no outline.
+    title->enableOutline(ui::kDarkBrown, -1);
+    title->setPosition(w / 2, y0);
+    addChild(std::move(title), kContentZ);
+
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    auto addButton = [&](const char* frame, Vec2 at, engine::MenuItem::Callback callback) {
+        auto item = engine::MenuItem::create(frame, "", "", std::move(callback));
+        item->setPosition(at);
+        menu->addItem(std::move(item));
+    };
+    addButton("btn_back.png", Vec2(48, y0), [this](Node* sender) { backToMessages(sender); });
+    addButton("btn_reply.png", Vec2(w - 48, y0), [this](Node* sender) { replyToMessage(sender); });
+    addButton("btn_delete.png", Vec2(w - 128, y0), [this](Node* sender) { deleteMessage(sender); });
+    addChild(std::move(menu), kContentZ);
+
+    auto from = letterText(playerName(message_.sender), ui::kTitleFont, 30);
+    from->setAnchor(Vec2(0, 0.5f));
+    from->setPosition(kTextLeft, y0 - 120);
+    addChild(std::move(from), kContentZ);
+    auto date = letterText(GameUtilities::DateTime(message_.time), ui::kTitleFont, 30);
+    date->setAnchor(Vec2(1, 0.5f));
+    date->setPosition(w - 25, y0 - 120);
+    addChild(std::move(date), kContentZ);
+}
+
+// The text wrapped to the column, in a view that scrolls when it is longer
+// than the paper; a short one stands at the column's top.
+void MessageScene::showBody(float top) {
+    const engine::Size view(visibleSize_.width - kTextLeft - kTextRightMargin, top - kTextBottom);
+    auto body = letterText(message_.body, ui::kFigureFont, 26, engine::Size(view.width, 0));
+    const float height = body->contentSize().height;
+    auto scroll = engine::ScrollView::create(view, std::move(body));
+    scroll->setAnchor(Vec2(0, 0));
+    scroll->setPosition(kTextLeft, kTextBottom);
+    scroll->setDirection(engine::ScrollView::Direction::Vertical);
+    scroll->setContentOffset(Vec2(0, view.height - height), false);
+    addChild(std::move(scroll), kContentZ);
+}
+
+bool MessageScene::isSentByPlayer() const {
+    int player = GameManager::getInstance()->getPlayerId();
+    return player != 0 && message_.sender == player && message_.receiver != player;
+}
+
+int MessageScene::correspondent() const { return isSentByPlayer() ? message_.receiver : message_.sender; }
+
+void MessageScene::backToMessages(Node*) {
+    playEffect("click.mp3");
+    showMailbox();
+}
+
+void MessageScene::showMailbox() { GameManager::getInstance()->runScene(GameManager::kMessageList); }
+
+// An id of 0 (an empty record) makes no dialog.
+void MessageScene::replyToMessage(Node*) {
+    playEffect("clank.mp3");
+    if (auto dialog = SendMessageDialog::createDialog(correspondent(), false))
+        addChild(std::move(dialog), ui::kDialogZ);
+}
+
+// The letter stays until the server's answer has been imported; until then
+// a further tap would only ask to delete it again.
+void MessageScene::deleteMessage(Node*) {
+    if (isDeleting()) return;
+    playEffect("click.mp3");
+    listenForDeletion();
+    ServerSide::getInstance()->removeMessage(GameManager::getInstance()->getItemId());
+}
+
+// The layer owns the listener, so it never outlives the letter; and the
+// handler checks that the letter is still on show, since a scene the player
+// has left lives on until the next frame.
+void MessageScene::listenForDeletion() {
+    deletion_ = engine::Director::instance().eventDispatcher().addCustomListener(
+        events::kDataUpdated, [this](engine::CustomEvent&) { deletionImported(); }, this);
+}
+
+void MessageScene::deletionImported() {
+    engine::Director::instance().eventDispatcher().removeListener(deletion_);
+    deletion_.reset();
+    if (GameManager::getInstance()->getCurrentScene() == GameManager::kMessage) showMailbox();
+}
+
+void MessageScene::onKeyReleased(engine::KeyCode key, engine::Event&) {
+    if (key == engine::KeyCode::Back) engine::Director::instance().end();
+}

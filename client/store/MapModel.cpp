@@ -13,6 +13,9 @@ namespace {
 const std::string kSelect = "SELECT ident, player, name, parent, x, y, population FROM MapItems ";
 const std::string kAt = kSelect + "WHERE x = ? AND y = ? ORDER BY rowid LIMIT 1";
 const std::string kById = kSelect + "WHERE ident = ? ORDER BY rowid LIMIT 1";
+// The (x, y) index holds the rowid as its last key, so this order is the
+// index's own and needs no sort.
+const std::string kIn = kSelect + "WHERE x BETWEEN ? AND ? AND y BETWEEN ? AND ? ORDER BY x, y, rowid";
 
 // The squares that carry a village, read in one go. Most squares of a map
 // window are empty, and this answers them without a statement of their own.
@@ -55,9 +58,8 @@ Occupancy& occupancy() {
     return instance;
 }
 
-MapItem first(Statement statement) {
+MapItem read(const Statement& statement) {
     MapItem item;
-    if (!statement.step()) return item;
     item.ident = statement.columnInt(0);
     item.player = statement.columnInt(1);
     item.name = statement.columnText(2);
@@ -66,6 +68,11 @@ MapItem first(Statement statement) {
     item.y = statement.columnInt(5);
     item.population = statement.columnInt(6);
     return item;
+}
+
+MapItem first(Statement statement) {
+    if (!statement.step()) return MapItem{};
+    return read(statement);
 }
 
 }  // namespace
@@ -100,4 +107,17 @@ MapItem MapModel::getVillageById(int ident) {
     Statement statement = Database::getInstance()->query(kById);
     statement.bind(1, ident);
     return first(std::move(statement));
+}
+
+std::vector<MapItem> MapModel::getVillagesIn(int minX, int minY, int maxX, int maxY) {
+    std::vector<MapItem> items;
+    Statement statement = Database::getInstance()->query(kIn);
+    statement.bind(1, minX).bind(2, maxX).bind(3, minY).bind(4, maxY);
+    while (statement.step()) {
+        MapItem item = read(statement);
+        // Later rows of a square are hidden behind its first.
+        if (!items.empty() && items.back().x == item.x && items.back().y == item.y) continue;
+        items.push_back(std::move(item));
+    }
+    return items;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The squares of the world map that carry a village, the player's and
-// everybody else's, as the last world answer sent them. The world map asks
-// for every square of its window, so the lookups go through an index.
+// everybody else's, as the last world answer sent them. Single squares are
+// looked up through an index; the world map reads its whole window in one
+// range query over the same index.
 
 #include <rapidjson/document.h>
+
+#include <vector>
 
 #include "store/MapItem.h"
 
@@ -19,4 +22,8 @@ class MapModel {
     static MapItem getVillageAt(int x, int y);
     // The first row with that village id; `ident` 0 if none.
     static MapItem getVillageById(int ident);
+    // The villages whose squares lie within minX..maxX and minY..maxY, both
+    // ends included: one a square (the one getVillageAt gives), ordered by x
+    // and then y. An empty window gives none.
+    static std::vector<MapItem> getVillagesIn(int minX, int minY, int maxX, int maxY);
 };

@@ -35,6 +35,19 @@ class MilitaryTest : public ServerFixture {
         advance(1000);
     }
 
+    // A drill ground and an academy, the settler researched and `count`
+    // of them trained.
+    void settlers(const Side& side, int count) {
+        json("building/create/" + side.v + "/1/2/105");
+        advance(1000);
+        json("building/create/" + side.v + "/1/3/106");
+        advance(1000);
+        json("village/research/" + side.v + "/311");
+        advance(1000);
+        json("training/create/311/" + std::to_string(count) + "/" + side.v);
+        advance(1000);
+    }
+
     void train(const Side& side, int count) {
         json("training/create/301/" + std::to_string(count) + "/" + side.v);
         advance(3000);
@@ -253,6 +266,33 @@ TEST_F(MilitaryTest, ReinforcementsStandGuardUntilSentHome) {
     EXPECT_EQ(travelling["movements"][0]["type"].GetInt(), 4);
     advance(timeOf(travelling["movements"][0]["end"]) - now());
     EXPECT_EQ(armyCount(state(friendly.player), 301, friendly.village, friendly.village), 2);
+}
+
+TEST_F(MilitaryTest, AnAllysSettlersStandingGuardFoundNoVillage) {
+    Side host = join("Host");
+    Side friendly = join("Friend");
+    settlers(host, 2);
+    settlers(friendly, 1);
+    rapidjson::Document sent = json("armies/send/" + friendly.v + "/" + host.v + "/0/311:1:1");
+    ASSERT_EQ(sent["movements"].Size(), 1u);
+    advance(timeOf(sent["movements"][0]["end"]) - now());
+    for (const char* resource : {"wood", "stone", "iron", "crop"})
+        json("resources/buy/" + host.v + "/" + resource + "/250");
+    rapidjson::Document before = state(host.player);
+    ASSERT_EQ(armyCount(before, 311, host.village, host.village), 2);
+    ASSERT_EQ(armyCount(before, 311, friendly.village, host.village), 1);
+    for (const char* resource : {"wood", "stone", "iron", "crop"})
+        ASSERT_GE(before["villages"][0][resource].GetInt(), 750) << resource;
+
+    // Three settlers stand in the village, but only two are its own: the
+    // order is refused and takes nothing.
+    rapidjson::Document refused = json("village/create/" + host.v + "/5/5");
+    EXPECT_EQ(refused["villages"].Size(), 1u);
+    EXPECT_EQ(armyCount(refused, 311, host.village, host.village), 2);
+    EXPECT_EQ(armyCount(refused, 311, friendly.village, host.village), 1);
+    for (const char* resource : {"wood", "stone", "iron", "crop"})
+        EXPECT_EQ(refused["villages"][0][resource].GetInt(), before["villages"][0][resource].GetInt())
+            << resource;
 }
 
 TEST_F(MilitaryTest, ShieldsTurnAttacksAway) {

@@ -74,6 +74,50 @@ TEST_F(MapVillageModelTest, LookupsFollowEveryChangeOfTheTable) {
     EXPECT_EQ(MapModel::getVillageAt(2147483647, -2147483648).ident, 0);
 }
 
+TEST_F(MapVillageModelTest, AWindowGivesItsVillagesOneASquareInOrderOfXThenY) {
+    MapModel::insertMapItems(parse(R"([
+        {"id": 1, "name": "right edge", "x": 2, "y": 0},
+        {"id": 2, "name": "lower left corner", "x": -2, "y": -3},
+        {"id": 3, "name": "first on its square", "x": 0, "y": 1, "player_id": 4, "population": 9},
+        {"id": 4, "name": "second on that square", "x": 0, "y": 1},
+        {"id": 5, "name": "just outside", "x": 3, "y": 0},
+        {"id": 6, "name": "just below", "x": 0, "y": -4},
+        {"id": 7, "name": "same column, lower", "x": 0, "y": -1},
+        {"id": 8, "x": -2147483648, "y": 2147483647}
+    ])"));
+    auto idents = [](int minX, int minY, int maxX, int maxY) {
+        std::vector<int> found;
+        for (const MapItem& item : MapModel::getVillagesIn(minX, minY, maxX, maxY))
+            found.push_back(item.ident);
+        return found;
+    };
+    struct Case {
+        const char* note;
+        int minX, minY, maxX, maxY;
+        std::vector<int> idents;
+    };
+    const Case cases[] = {
+        {"both ends of both ranges belong to the window", -2, -3, 2, 1, {2, 7, 3, 1}},
+        {"a single square", 0, 1, 0, 1, {3}},
+        {"a window with nothing in it", 10, 10, 20, 20, {}},
+        {"an inverted window", 2, 1, -2, -3, {}},
+        {"the ends of the int range", -2147483648, 0, 0, 2147483647, {8, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(idents(c.minX, c.minY, c.maxX, c.maxY), c.idents) << c.note;
+    }
+    MapItem first = MapModel::getVillagesIn(0, 1, 0, 1).at(0);
+    EXPECT_EQ(first, MapModel::getVillageAt(0, 1)) << "the whole record, as the single lookup reads it";
+
+    Statement plan = Database::getInstance()->query(
+        "EXPLAIN QUERY PLAN SELECT ident FROM MapItems WHERE x BETWEEN 0 AND 1 AND y BETWEEN 0 AND 1 "
+        "ORDER BY x, y, rowid");
+    std::string steps;
+    while (plan.step()) steps += plan.columnText(3) + "; ";
+    EXPECT_NE(steps.find("INDEX MapItemsAt"), std::string::npos) << steps;
+    EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << "no sort of the window: " << steps;
+}
+
 TEST_F(MapVillageModelTest, AMapMemberThatIsNotAnArrayKeepsTheMap) {
     MapModel::insertMapItems(parse(R"([{"id": 1, "x": 1, "y": 1}, {"id": 2, "x": 2, "y": 2}])"));
     for (const char* notAnArray : {"null", R"({"id": 3})", "5", R"("map")"}) {

@@ -1,0 +1,464 @@
+#include "scenes/MapScene.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/scenes/VillageFixture.h"
+#include "dialogs/VillageDialog.h"
+#include "engine/Label.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "store/MapModel.h"
+#include "ui/MiniDialogLayer.h"
+
+namespace {
+
+using engine::Vec2;
+
+class MapSceneTest : public testing_support::VillageTest {
+  protected:
+    // What a square should show: its tile's picture and the name over it
+    // ("" for none).
+    using Expected = std::function<std::pair<std::string, std::string>(int x, int y)>;
+
+    // The player's village 5, Oak, at (x, y), with a muster yard at `level`
+    // (none for 0), and a second village of his, 6, somewhere else.
+    static void home(int x, int y, int level) {
+        villages(R"([{"id": 5, "name": "Oak", "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+                 R"(}, {"id": 6, "name": "Elm", "x": 1000, "y": 1000}])");
+        game().setVillageId(5);
+        buildings(level == 0 ? std::string("[]")
+                             : R"([{"id": 1, "type": 104, "side": 1, "level": )" + std::to_string(level) +
+                                   R"(, "position": 6, "village_id": 5}])");
+    }
+    static void mapItems(const std::string& json) { insert(json, MapModel::insertMapItems); }
+    static std::string mapItem(int id, int player, const std::string& name, int x, int y) {
+        return R"({"id": )" + std::to_string(id) + R"(, "player_id": )" + std::to_string(player) +
+               R"(, "name": ")" + name + R"(", "x": )" + std::to_string(x) + R"(, "y": )" +
+               std::to_string(y) + "}";
+    }
+
+    static MapScene* showMap() {
+        show(3);
+        return mapLayer();
+    }
+    static MapScene* mapLayer() {
+        engine::Scene* scene = director().runningScene();
+        if (!scene) return nullptr;
+        for (const auto& child : scene->children()) {
+            if (auto* layer = dynamic_cast<MapScene*>(child.get())) return layer;
+        }
+        return nullptr;
+    }
+    static engine::Node& grid(MapScene& map) { return *map.scrollView()->container(); }
+    static std::vector<engine::Sprite*> tiles(MapScene& map) { return childrenOf<engine::Sprite>(grid(map)); }
+    static std::vector<engine::Node*> tilesNamed(MapScene& map, int x, int y) {
+        std::string name = std::to_string(x) + "," + std::to_string(y);
+        return findAll([&](engine::Node& n) { return n.name() == name; }, &grid(map));
+    }
+    // The visible name labels whose corner is at the point of the grid.
+    static std::vector<engine::Label*> namesAt(MapScene& map, Vec2 corner) {
+        std::vector<engine::Label*> found;
+        for (engine::Label* label : childrenOf<engine::Label>(grid(map))) {
+            if (label->isVisible() && label->position() == corner) found.push_back(label);
+        }
+        return found;
+    }
+    static std::vector<VillageDialog*> dialogs(MapScene& map) { return childrenOf<VillageDialog>(map); }
+
+    // A touch that goes down at `from` and comes up at `from` + `move`.
+    static void touch(Vec2 from, Vec2 move) {
+        dispatcher().touchBegan(from);
+        dispatcher().touchMoved(from + move);
+        dispatcher().touchEnded(from + move);
+    }
+
+    // Every square whose box reaches into the view has exactly one tile,
+    // named for it, covering its 90 × 90 box and showing the expected
+    // picture, and the expected name at its corner. `first` is the window's
+    // lowest square. Returns the number of squares checked.
+    static int expectViewShowsItsSquares(MapScene& map, int firstX, int firstY, int side,
+                                         const Expected& expected) {
+        Vec2 offset = map.scrollView()->contentOffset();
+        engine::Size view = map.scrollView()->viewSize();
+        int checked = 0;
+        for (int column = 0; column < side; ++column) {
+            float left = 90.f * column + offset.x;
+            if (left >= view.width || left + 90 <= 0) continue;
+            for (int row = 0; row < side; ++row) {
+                float bottom = 90.f * row + offset.y;
+                if (bottom >= view.height || bottom + 90 <= 0) continue;
+                int x = firstX + column, y = firstY + row;
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                auto named = tilesNamed(map, x, y);
+                EXPECT_EQ(named.size(), 1u);
+                if (named.size() != 1) return checked;
+                Vec2 corner(90.f * column, 90.f * row);
+                EXPECT_EQ(named[0]->boundingBox(), engine::Rect(corner.x, corner.y, 90, 90));
+                auto [picture, name] = expected(x, y);
+                EXPECT_EQ(inspect(*named[0]).frame, picture);
+                auto labels = namesAt(map, corner);
+                if (name.empty()) {
+                    EXPECT_TRUE(labels.empty());
+                } else {
+                    EXPECT_EQ(labels.size(), 1u);
+                    if (!labels.empty()) {
+                        EXPECT_EQ(labels[0]->text(), name);
+                    }
+                }
+                ++checked;
+            }
+        }
+        return checked;
+    }
+
+    static std::pair<std::string, std::string> emptySquare(int, int) { return {"map0.png", ""}; }
+};
+
+TEST_F(MapSceneTest, TheWindowGrowsWithTheMusterYardAndOnlyWhatTheViewShowsIsBuilt) {
+    struct Case {
+        const char* note;
+        int level;
+        int side;
+    };
+    const Case cases[] = {
+        {"no muster yard: 3 × 3, all of it in view", 0, 3},
+        {"level 1: 13 × 13", 1, 13},
+        {"level 2: 23 × 23", 2, 23},
+        {"level 20: 203 × 203, 41,209 squares", 20, 203},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        home(10, -4, c.level);
+        MapScene* map = showMap();
+        ASSERT_NE(map, nullptr);
+        int radius = (c.side - 1) / 2;
+        engine::ScrollView& view = *map->scrollView();
+        EXPECT_EQ(grid(*map).contentSize(), engine::Size(90.f * c.side, 90.f * c.side));
+        EXPECT_EQ(view.viewSize(), engine::Size(768, 1024));
+        EXPECT_EQ(view.contentOffset(), Vec2(0, 0)) << "the lower left corner shows";
+        EXPECT_FALSE(view.isBounceable());
+        EXPECT_EQ(tilesNamed(*map, 10 - radius, -4 - radius).size(), 1u);
+        EXPECT_EQ(tilesNamed(*map, 10 - radius - 1, -4 - radius).size(), 0u) << "left of the window";
+        EXPECT_EQ(tilesNamed(*map, 10 + radius, -4 + radius).size(), c.side == 3 ? 1u : 0u);
+        if (c.side == 3) {
+            EXPECT_EQ(tiles(*map).size(), 9u);
+        } else {
+            // A view's worth and a margin, however large the window.
+            EXPECT_LE(tiles(*map).size(), 15u * 15u);
+        }
+        int inView = c.side == 3 ? 9 : 9 * 12;  // 768 × 1024 points hold 9 × 12 squares
+        EXPECT_EQ(expectViewShowsItsSquares(*map, 10 - radius, -4 - radius, c.side, emptySquare), inView);
+        EXPECT_EQ(withFrame("leather.png").size(), c.side == 3 ? 1u : 0u)
+            << "the leather shows around a grid smaller than the view, and only there";
+        frame();
+    }
+}
+
+TEST_F(MapSceneTest, TilesShowWhoseVillageStandsOnTheSquareWithItsName) {
+    home(10, -4, 1);  // the window runs from (4, -10) to (16, 2)
+    mapItems("[" + mapItem(5, 8, "Oak", 10, -4) + "," + mapItem(6, 8, "Elm", 12, -4) + "," +
+             mapItem(7, 9, "Ash", 4, -10) + "," + mapItem(20, 9, "First", 5, 0) + "," +
+             mapItem(21, 8, "Second", 5, 0) + "," + mapItem(0, 9, "Nobody", 6, 0) + "," +
+             mapItem(9, 9, "Far", 17, -4) + "]");
+    MapScene* map = showMap();
+    ASSERT_NE(map, nullptr);
+    struct Square {
+        const char* note;
+        int x, y;
+        const char* picture;
+        const char* name;
+    };
+    const Square squares[] = {
+        {"the current village, though it is the player's too", 10, -4, "map1.png", "Oak"},
+        {"another village of the player", 12, -4, "map2.png", "Elm"},
+        {"someone else's, at the window's corner", 4, -10, "map3.png", "Ash"},
+        {"two rows on one square: the first", 5, 0, "map3.png", "First"},
+        {"a row without a village id", 6, 0, "map0.png", ""},
+        {"an empty square", 11, -4, "map0.png", ""},
+    };
+    auto expected = [&](int x, int y) -> std::pair<std::string, std::string> {
+        for (const Square& s : squares) {
+            if (s.x == x && s.y == y) return {s.picture, s.name};
+        }
+        return {"map0.png", ""};
+    };
+    EXPECT_EQ(expectViewShowsItsSquares(*map, 4, -10, 13, expected), 9 * 12) << "up to (12, 1)";
+    EXPECT_FALSE(shows("Far")) << "outside the window";
+    EXPECT_FALSE(shows("Second"));
+
+    engine::Label* oak = label("Oak", map);
+    ASSERT_NE(oak, nullptr);
+    EXPECT_EQ(oak->fontFile(), "fonts/bookletter.ttf");
+    EXPECT_EQ(oak->fontSize(), 20);
+    EXPECT_EQ(oak->anchor(), Vec2(0, 0));
+    EXPECT_EQ(oak->localZOrder(), 2);
+    EXPECT_EQ(tilesNamed(*map, 10, -4)[0]->localZOrder(), 0);
+    EXPECT_TRUE(shows("Map"));
+}
+
+TEST_F(MapSceneTest, ATouchThatMovesTenPointsTapsItsSquareAndElevenOnlyScrolls) {
+    struct Case {
+        const char* note;
+        Vec2 move;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"still", {0, 0}, true},          {"10 to the right", {10, 0}, true},    {"10 down", {0, -10}, true},
+        {"10 up", {0, 10}, true},         {"11 to the left", {-11, 0}, false},   {"11 down", {0, -11}, false},
+        {"10 each way", {10, -10}, true}, {"11 left and 2 down", {-11, -2}, false},
+    };
+    home(10, -4, 2);  // the window runs from (-1, -15) to (21, 7)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        MapScene* map = showMap();
+        ASSERT_NE(map, nullptr);
+        engine::Audio::instance().clearLog();
+        touch(Vec2(315, 315), c.move);  // the middle of the fourth square across and up
+        auto opened = dialogs(*map);
+        EXPECT_EQ(played("clank.mp3"), c.opens ? 1 : 0);
+        if (c.opens) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0]->x, 2);
+            EXPECT_EQ(opened[0]->y, -12);
+            EXPECT_EQ(opened[0]->localZOrder(), 10);
+            EXPECT_EQ(map->scrollView()->contentOffset(), Vec2(0, 0));
+        } else {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(map->scrollView()->contentOffset(), c.move);
+        }
+        frame();
+    }
+}
+
+TEST_F(MapSceneTest, ATapOnANameOpensItsSquareOnceWhereverTheNameReaches) {
+    home(10, -4, 1);
+    mapItems("[" + mapItem(7, 9, "Northwatch upon the Hill", 8, -6) + "]");  // the grid's square (4, 4)
+    MapScene* map = showMap();
+    engine::Label* name = label("Northwatch upon the Hill", map);
+    ASSERT_NE(name, nullptr);
+    engine::Rect box = name->worldBoundingBox();
+    ASSERT_GT(box.size.width, 130) << "the name reaches over the next square";
+
+    struct Case {
+        const char* note;
+        Vec2 at;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"the name over its own square", {box.minX() + 20, box.midY()}, 8, -6},
+        {"the name over the square to the right", {box.minX() + 120, box.midY()}, 8, -6},
+        {"that square above the name", {box.minX() + 120, box.maxY() + 20}, 9, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        engine::Audio::instance().clearLog();
+        tap(c.at);
+        auto opened = dialogs(*map);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->x, c.x);
+        EXPECT_EQ(opened[0]->y, c.y);
+        EXPECT_EQ(played("clank.mp3"), 1);
+        opened[0]->closeDialog(nullptr);
+        frame();
+    }
+}
+
+TEST_F(MapSceneTest, ATapOnTheBorderOfTilesOpensOneDialogForTheFirstOfThem) {
+    home(10, -4, 1);  // the window runs from (4, -10); the view shows it from its lower left
+    struct Case {
+        const char* note;
+        Vec2 at;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"between two columns: the left one", {360, 405}, 7, -6},
+        {"between two rows: the lower one", {405, 450}, 8, -6},
+        {"where four tiles meet: the lower left", {360, 450}, 7, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        MapScene* map = showMap();
+        engine::Audio::instance().clearLog();
+        tap(c.at);
+        auto opened = dialogs(*map);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->x, c.x);
+        EXPECT_EQ(opened[0]->y, c.y);
+        EXPECT_EQ(played("clank.mp3"), 1);
+        frame();
+    }
+}
+
+// The tiles are few and move along as the view scrolls, by dragging a few
+// points at a time or by jumping far; wherever it stops, every square shows
+// what it holds and a tap finds it.
+TEST_F(MapSceneTest, ScrollingFarShowsEverySquareInViewWithItsPictureAndName) {
+    home(0, 0, 20);  // the window runs from (-101, -101) to (101, 101)
+    auto holdsVillage = [](int x, int y) { return ((x * 7 + y * 3) % 11 + 11) % 11 == 0; };
+    auto nameOf = [](int x, int y) { return "V" + std::to_string(x) + "/" + std::to_string(y); };
+    std::string items = "[" + mapItem(5, 8, "Oak", 0, 0);
+    int id = 100;
+    for (int x = -102; x <= 102; ++x) {
+        for (int y = -102; y <= 102; ++y) {
+            if (holdsVillage(x, y) && !(x == 0 && y == 0))
+                items += "," + mapItem(id++, 9, nameOf(x, y), x, y);
+        }
+    }
+    mapItems(items + "]");
+    MapScene* map = showMap();
+    ASSERT_NE(map, nullptr);
+    size_t pool = tiles(*map).size();
+    Expected expected = [&](int x, int y) -> std::pair<std::string, std::string> {
+        if (x == 0 && y == 0) return {"map1.png", "Oak"};
+        if (holdsVillage(x, y)) return {"map3.png", nameOf(x, y)};
+        return {"map0.png", ""};
+    };
+    engine::ScrollView& view = *map->scrollView();
+    Vec2 farthest = view.minContainerOffset();
+    ASSERT_EQ(farthest, Vec2(768 - 90 * 203, 1024 - 90 * 203));
+
+    // A drag of 10 points a frame, across and down, for 3 squares' worth.
+    dispatcher().touchBegan(Vec2(600, 800));
+    Vec2 finger(600, 800);
+    for (int step = 0; step < 27; ++step) {
+        finger = finger + Vec2(-10, -10);
+        dispatcher().touchMoved(finger);
+        frame();
+    }
+    dispatcher().touchEnded(finger);
+    frame();
+    EXPECT_LT(view.contentOffset().x, -250);
+
+    const struct {
+        const char* note;
+        std::optional<Vec2> offset;
+    } stops[] = {
+        {"after the drag", std::nullopt},
+        {"the far corner", farthest},
+        {"the middle", Vec2(-90 * 101 + 339, -90 * 101 + 467)},
+        {"five squares higher only", Vec2(-90 * 101 + 339, -90 * 106 + 467)},
+        {"then five to the right only", Vec2(-90 * 106 + 339, -90 * 106 + 467)},
+        {"back at the start", Vec2(0, 0)},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.note);
+        if (stop.offset) view.setContentOffset(*stop.offset);
+        frame();
+        EXPECT_GT(expectViewShowsItsSquares(*map, -101, -101, 203, expected), 80);
+        EXPECT_EQ(tiles(*map).size(), pool);
+
+        // The top right of a square lies clear of every name.
+        Vec2 offset = view.contentOffset();
+        int column = static_cast<int>((400 - offset.x) / 90), row = static_cast<int>((500 - offset.y) / 90);
+        Vec2 at(90.f * column + 85 + offset.x, 90.f * row + 85 + offset.y);
+        tap(at);
+        auto opened = dialogs(*map);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->x, column - 101);
+        EXPECT_EQ(opened[0]->y, row - 101);
+        opened[0]->closeDialog(nullptr);
+        frame();
+    }
+}
+
+TEST_F(MapSceneTest, WindowsAtNegativeSquaresAndAtTheEndsOfTheRangeWork) {
+    struct Case {
+        const char* note;
+        int home;
+        int first;  // the window's lowest x and y
+    };
+    const Case cases[] = {
+        {"all negative", -100, -106},
+        {"around zero", 3, -3},
+        {"at the top of the int range the window stays inside it", INT_MAX, INT_MAX - 12},
+        {"at the bottom likewise", INT_MIN, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        home(c.home, c.home, 1);
+        int last = c.first + 12;
+        mapItems("[" + mapItem(7, 9, "Low", c.first, c.first) + "," + mapItem(8, 9, "High", last, last) +
+                 "]");
+        MapScene* map = showMap();
+        ASSERT_NE(map, nullptr);
+        Expected expected = [&](int x, int y) -> std::pair<std::string, std::string> {
+            if (x == c.first && y == c.first) return {"map3.png", "Low"};
+            if (x == last && y == last) return {"map3.png", "High"};
+            return {"map0.png", ""};
+        };
+        EXPECT_EQ(expectViewShowsItsSquares(*map, c.first, c.first, 13, expected), 9 * 12);
+        map->scrollView()->setContentOffset(map->scrollView()->minContainerOffset());
+        frame();
+        EXPECT_EQ(expectViewShowsItsSquares(*map, c.first, c.first, 13, expected), 9 * 12);
+        ASSERT_EQ(tilesNamed(*map, last, last).size(), 1u);
+        EXPECT_EQ(tilesNamed(*map, last, last)[0]->position(), Vec2(90 * 12, 90 * 12));
+
+        // (400, 500) on the screen is the grid's (802, 646): column 8, row 7.
+        tap(Vec2(400, 500));
+        auto opened = dialogs(*map);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->x, c.first + 8);
+        EXPECT_EQ(opened[0]->y, c.first + 7);
+        frame();
+    }
+}
+
+TEST_F(MapSceneTest, DataUpdatedRebuildsTheMapFromTheStoreOnceAndLeavesNoListenerBehind) {
+    home(10, -4, 1);
+    mapItems("[" + mapItem(5, 8, "Oak", 10, -4) + "]");
+    MapScene* map = showMap();
+    // Without the fixture's four event recorders, which the reload removes too.
+    size_t listeners = dispatcher().listenerCount() - 4;
+    tap(Vec2(315, 315));
+    ASSERT_EQ(dialogs(*map).size(), 1u);
+
+    for (const char* name : {"Rowan", "Birch"}) {
+        SCOPED_TRACE(name);
+        answer(R"({"map": [)" + mapItem(5, 8, "Oak", 10, -4) + "," + mapItem(7, 9, name, 11, -4) + "]}");
+        frame();
+        map = mapLayer();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(director().sceneCount(), 1u);
+        EXPECT_EQ(game().getCurrentScene(), 3);
+        EXPECT_TRUE(dialogs(*map).empty()) << "the old map's dialog went with it";
+        EXPECT_TRUE(shows(name));
+        EXPECT_EQ(inspect(*tilesNamed(*map, 11, -4)[0]).frame, "map3.png");
+        // The old map's listeners went before the new one made its own.
+        EXPECT_EQ(dispatcher().listenerCount(), listeners);
+    }
+    EXPECT_FALSE(shows("Rowan"));
+
+    // The new map answers taps again.
+    tap(Vec2(315, 315));
+    EXPECT_EQ(dialogs(*map).size(), 1u);
+}
+
+TEST_F(MapSceneTest, UpdateFailedShowsOneConnectionErrorBoxWhoseReloadAsksForTheState) {
+    home(10, -4, 1);
+    MapScene* map = showMap();
+    tap(Vec2(315, 315));
+    dispatcher().dispatchCustomEvent("Update Failed");
+    auto boxes = childrenOf<MiniDialogLayer>(*map);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->localZOrder(), 13) << "above the square's dialog";
+    EXPECT_EQ(boxes[0]->tag(), 166);
+    EXPECT_TRUE(shows("Connection Error", boxes[0]));
+    EXPECT_TRUE(shows("Last request to game server failed, We need to reload the game.", boxes[0]));
+    EXPECT_EQ(mapLayer(), map);
+    EXPECT_FALSE(director().hasPendingSceneChange());
+
+    for (int i = 0; i < 3; ++i) dispatcher().dispatchCustomEvent("Update Failed");
+    EXPECT_EQ(childrenOf<MiniDialogLayer>(*map).size(), 1u);
+    tap(button("Reload"));
+    EXPECT_EQ(lastPath(), "game/player/8");
+    frame();
+    EXPECT_TRUE(childrenOf<MiniDialogLayer>(*map).empty());
+}
+
+}  // namespace

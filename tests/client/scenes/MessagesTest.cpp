@@ -1,0 +1,575 @@
+// The mailbox, the letter and the message dialog, built headless with the
+// real atlas and store, driven through the dispatcher, with the server's
+// answers delivered by hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client/scenes/VillageFixture.h"
+#include "dialogs/SendMessageDialog.h"
+#include "engine/EditBox.h"
+#include "engine/Menu.h"
+#include "engine/ScrollView.h"
+#include "scenes/MessageScene.h"
+#include "scenes/MessagesScene.h"
+#include "store/MessageModel.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Node;
+
+constexpr const char* kEmptyNotice = "You Don't have any messages here right now.";
+
+// A message row as the server sends it; the player of the fixture is 8.
+struct Letter {
+    int id;
+    int sender;
+    int receiver;
+    bool read = false;
+    std::string title = "Hello";
+    std::string text = "Come to the market.";
+    std::string created = "2024-03-05 14:07:09";
+};
+
+std::string toJson(const std::vector<Letter>& letters) {
+    std::string out = "[";
+    for (const Letter& l : letters) {
+        if (out.size() > 1) out += ",";
+        out += R"({"id": )" + std::to_string(l.id) + R"(, "sender": )" + std::to_string(l.sender) +
+               R"(, "receiver": )" + std::to_string(l.receiver) + R"(, "is_read": )" + (l.read ? "1" : "0") +
+               R"(, "title": ")" + l.title + R"(", "text": ")" + l.text + R"(", "created_at": ")" +
+               l.created + "\"}";
+    }
+    return out + "]";
+}
+
+// One list row as the player sees it, read off the rendered row.
+struct Row {
+    std::string icon;
+    std::string title;
+    std::string date;
+    int tag = 0;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << "{" << row.icon << ", " << row.title << ", " << row.date << ", " << row.tag << "}";
+}
+
+class MessagesTest : public testing_support::VillageTest {
+  protected:
+    static void letters(const std::vector<Letter>& rows) {
+        insert(toJson(rows), MessageModel::insertMessages);
+    }
+
+    template <class T>
+    static T* layer() {
+        engine::Scene* scene = director().runningScene();
+        if (!scene) return nullptr;
+        std::vector<T*> layers = childrenOf<T>(*scene);
+        return layers.empty() ? nullptr : layers.front();
+    }
+
+    static MessagesScene* showList() {
+        show(GameManager::kMessageList);
+        return layer<MessagesScene>();
+    }
+    static MessageScene* openLetter(int id) {
+        game().setItemId(id);
+        show(GameManager::kMessage);
+        return layer<MessageScene>();
+    }
+    // Lets a scene change asked for by a tap take effect.
+    static void settle() { director().applySceneChanges(); }
+
+    static engine::ScrollView* list() {
+        auto views = findAll([](Node& n) { return inspect(n).type == "ScrollView"; });
+        return views.empty() ? nullptr : static_cast<engine::ScrollView*>(views.front());
+    }
+
+    // The message rows from the top down; the switch row, which has no
+    // disclosure button, must be the topmost and is left out.
+    static std::vector<Row> rows() {
+        std::vector<Row> found;
+        engine::ScrollView* view = list();
+        if (!view) return found;
+        std::vector<Node*> nodes;
+        for (const auto& child : view->container()->children()) nodes.push_back(child.get());
+        std::sort(nodes.begin(), nodes.end(),
+                  [](Node* a, Node* b) { return a->position().y > b->position().y; });
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            Node* disclosure = item("btn.png", nodes[i]);
+            if (!disclosure) {
+                EXPECT_EQ(i, 0u) << "only the topmost row is the folder switch";
+                EXPECT_NE(button("Inbox", nodes[i]), nullptr);
+                continue;
+            }
+            Row row;
+            row.tag = disclosure->tag();
+            for (Node* n : findAll([](Node&) { return true; }, nodes[i])) {
+                std::string frame = inspect(*n).frame.value_or("");
+                if (frame == "mailn.png" || frame == "mailo.png") row.icon = frame;
+                if (auto* label = dynamic_cast<engine::Label*>(n)) {
+                    (label->anchor().x == 0 ? row.title : row.date) = label->text();
+                }
+            }
+            found.push_back(row);
+        }
+        return found;
+    }
+    static std::vector<std::string> titles() {
+        std::vector<std::string> out;
+        for (const Row& row : rows()) out.push_back(row.title);
+        return out;
+    }
+
+    static engine::MenuItem* folderButton(const std::string& caption) {
+        return static_cast<engine::MenuItem*>(button(caption));
+    }
+
+    static void press(KeyCode key) {
+        engine::KeyEvent event;
+        event.key = key;
+        dispatcher().keyPressed(event);
+        dispatcher().keyReleased(event);
+    }
+
+    static void type(engine::EditBox* box, const std::string& text) {
+        ASSERT_NE(box, nullptr);
+        box->beginEditing();
+        dispatcher().textInput(text);
+        box->endEditing();
+    }
+
+    // A dialog over a plain scene.
+    static SendMessageDialog* openDialog(int id, bool toAlliance) {
+        runEmptyScene();
+        auto dialog = SendMessageDialog::createDialog(id, toAlliance);
+        if (!dialog) return nullptr;
+        return director().runningScene()->addChild(std::move(dialog), 10);
+    }
+    static std::vector<SendMessageDialog*> dialogs() {
+        std::vector<SendMessageDialog*> found;
+        for (Node* n : findAll([](Node& n) { return dynamic_cast<SendMessageDialog*>(&n) != nullptr; }))
+            found.push_back(static_cast<SendMessageDialog*>(n));
+        return found;
+    }
+};
+
+// The Inbox holds what others sent to the player, the Outbox what he sent;
+// a message to himself is in both. Either folder, empty, shows the notice
+// over a list that holds only the switch.
+TEST_F(MessagesTest, EachFolderShowsItsMessagesOrTheEmptyNoticeWithItsButtonPressedIn) {
+    enum class Folder { Inbox, Outbox };
+    struct Case {
+        const char* name;
+        std::vector<Letter> store;
+        Folder folder;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"an empty store, Inbox", {}, Folder::Inbox, {}},
+        {"an empty store, Outbox", {}, Folder::Outbox, {}},
+        {"only sent messages, Inbox", {{.id = 1, .sender = 8, .receiver = 9}}, Folder::Inbox, {}},
+        {"received ones in store order",
+         {{.id = 3, .sender = 9, .receiver = 8, .title = "Third"},
+          {.id = 1, .sender = 8, .receiver = 9, .title = "Mine"},
+          {.id = 2, .sender = 7, .receiver = 8, .title = "Second"}},
+         Folder::Inbox,
+         {"Third", "Second"}},
+        {"sent ones",
+         {{.id = 3, .sender = 9, .receiver = 8, .title = "Theirs"},
+          {.id = 1, .sender = 8, .receiver = 9, .title = "Mine"}},
+         Folder::Outbox,
+         {"Mine"}},
+        {"to oneself, Inbox",
+         {{.id = 5, .sender = 8, .receiver = 8, .title = "Note"}},
+         Folder::Inbox,
+         {"Note"}},
+        {"to oneself, Outbox",
+         {{.id = 5, .sender = 8, .receiver = 8, .title = "Note"}},
+         Folder::Outbox,
+         {"Note"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters(c.store);
+        MessagesScene* scene = showList();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->showsInbox());
+        if (c.folder == Folder::Outbox) tap(folderButton("Outbox"));
+        EXPECT_EQ(scene->showsInbox(), c.folder == Folder::Inbox);
+        EXPECT_EQ(titles(), c.titles);
+        EXPECT_EQ(shows(kEmptyNotice), c.titles.empty());
+        EXPECT_EQ(folderButton("Inbox")->isEnabled(), c.folder == Folder::Outbox);
+        EXPECT_EQ(folderButton("Outbox")->isEnabled(), c.folder == Folder::Inbox);
+        EXPECT_EQ(folderButton("Inbox")->tag(), MessagesScene::kInboxTag);
+        frame();
+    }
+}
+
+// The button of the folder on show does nothing; the other one rebuilds the
+// screen with the new list at its top, and the folder resets with a visit.
+TEST_F(MessagesTest, OnlyTheOtherFolderButtonSwitchesAndTheNewListStartsAtItsTop) {
+    std::vector<Letter> many;
+    for (int i = 1; i <= 20; ++i)
+        many.push_back({.id = i, .sender = i % 2 ? 9 : 8, .receiver = i % 2 ? 8 : 9});
+    letters(many);
+    MessagesScene* scene = showList();
+    engine::ScrollView* inbox = list();
+    inbox->setContentOffset(engine::Vec2(0, 0));  // scrolled to the bottom
+
+    tap(folderButton("Inbox"));
+    EXPECT_EQ(list(), inbox);
+    EXPECT_EQ(played("click.mp3"), 0);
+
+    tap(folderButton("Outbox"));
+    EXPECT_FALSE(scene->showsInbox());
+    EXPECT_EQ(played("click.mp3"), 1);
+    engine::ScrollView* outbox = list();
+    ASSERT_NE(outbox, inbox);
+    EXPECT_EQ(rows().size(), 10u);
+    EXPECT_FLOAT_EQ(outbox->contentOffset().y,
+                    outbox->viewSize().height - outbox->container()->contentSize().height);
+    EXPECT_FALSE(shows(kEmptyNotice));
+
+    frame();
+    EXPECT_TRUE(showList()->showsInbox());
+}
+
+TEST_F(MessagesTest, RowsShowReadStateTitleAndTwoLineDateAndOpenTheirLetter) {
+    letters({{.id = 12,
+              .sender = 9,
+              .receiver = 8,
+              .read = false,
+              .title = "New",
+              .created = "2024-03-05 14:07:09"},
+             {.id = 4,
+              .sender = 7,
+              .receiver = 8,
+              .read = true,
+              .title = "Old",
+              .created = "2023-12-31 23:59:00"}});
+    showList();
+    const std::vector<Row> expected = {
+        {"mailn.png", "New", "2024-03-05\n14:07:09", 12},
+        {"mailo.png", "Old", "2023-12-31\n23:59:00", 4},
+    };
+    EXPECT_EQ(rows(), expected);
+
+    auto disclosures = findAll([](Node& n) { return n.tag() == 4 && inspect(n).frame == "btn.png"; });
+    ASSERT_EQ(disclosures.size(), 1u);
+    tap(disclosures[0]);
+    EXPECT_EQ(played("click.mp3"), 1);
+    EXPECT_EQ(game().getItemId(), 4);
+    settle();
+    MessageScene* letter = layer<MessageScene>();
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->message().title, "Old");
+    EXPECT_EQ(game().getCurrentScene(), GameManager::kMessage);
+}
+
+TEST_F(MessagesTest, BackButtonsLeadFromTheListToTheVillageAndFromTheLetterToTheList) {
+    letters({{.id = 1, .sender = 9, .receiver = 8}});
+    showList();
+    tap(item("btn_back.png"));
+    EXPECT_EQ(game().getCurrentScene(), GameManager::kOuterVillage);
+    EXPECT_EQ(played("click.mp3"), 1);
+
+    openLetter(1);
+    tap(item("btn_back.png"));
+    EXPECT_EQ(game().getCurrentScene(), GameManager::kMessageList);
+    EXPECT_EQ(played("click.mp3"), 2);
+    settle();
+    EXPECT_NE(layer<MessagesScene>(), nullptr);
+}
+
+// The sender reads as the player store's name for him where it has one,
+// the date stands on one line, and the text wraps to the letter's width.
+TEST_F(MessagesTest, TheLetterShowsTitleSenderDateAndText) {
+    struct Case {
+        const char* name;
+        const char* players;
+        std::string sender;
+    };
+    const Case cases[] = {
+        {"a known sender", R"([{"id": 9, "name": "Bea"}])", "Bea"},
+        {"a sender the store does not know", "[]", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        players(c.players);
+        letters({{.id = 3, .sender = 9, .receiver = 8, .title = "Grain", .text = "Two carts, please."}});
+        openLetter(3);
+        EXPECT_TRUE(shows("Grain"));
+        EXPECT_TRUE(shows(c.sender));
+        EXPECT_TRUE(shows("2024-03-05 14:07:09"));
+        EXPECT_TRUE(shows("Two carts, please."));
+        frame();
+    }
+}
+
+// A text longer than the letter (the server may send any length) wraps and
+// scrolls, starting at its top; a short one stands at the top of the column.
+TEST_F(MessagesTest, ALongTextWrapsToTheLetterAndScrollsFromItsTop) {
+    std::string longText;
+    for (int i = 0; i < 300; ++i) longText += "caravan ";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolls;
+    };
+    const Case cases[] = {{"long", longText, true}, {"short", "Hail.", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters({{.id = 3, .sender = 9, .receiver = 8, .text = c.text}});
+        openLetter(3);
+        engine::ScrollView* view = list();
+        ASSERT_NE(view, nullptr);
+        auto* body = dynamic_cast<engine::Label*>(view->container());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->text(), c.text);
+        EXPECT_FLOAT_EQ(body->dimensions().width, view->viewSize().width);
+        EXPECT_LE(body->contentSize().width, view->viewSize().width);
+        EXPECT_LE(view->worldBoundingBox().maxX(), director().visibleSize().width);
+        EXPECT_EQ(view->minContainerOffset().y < 0, c.scrolls);
+        EXPECT_FLOAT_EQ(view->contentOffset().y, view->viewSize().height - body->contentSize().height);
+        frame();
+    }
+}
+
+// Every opening of a letter the player received tells the server, read
+// before or not; a letter he sent does not touch the receiver's copy.
+TEST_F(MessagesTest, OpeningALetterMarksItReadUnlessThePlayerSentIt) {
+    struct Case {
+        const char* name;
+        Letter letter;
+        int opened;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"unread, received", {.id = 6, .sender = 9, .receiver = 8, .read = false}, 6, {"messages/read/6"}},
+        {"already read, received",
+         {.id = 6, .sender = 9, .receiver = 8, .read = true},
+         6,
+         {"messages/read/6"}},
+        {"sent by the player", {.id = 6, .sender = 8, .receiver = 9}, 6, {}},
+        {"to himself", {.id = 6, .sender = 8, .receiver = 8}, 6, {"messages/read/6"}},
+        {"an id the store lacks: the empty record",
+         {.id = 6, .sender = 9, .receiver = 8},
+         40,
+         {"messages/read/0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters({c.letter});
+        sent.clear();
+        openLetter(c.opened);
+        std::vector<std::string> paths;
+        for (const std::string& url : sent)
+            paths.push_back(url.substr(std::string("https://game.test/").size()));
+        EXPECT_EQ(paths, c.paths);
+        frame();
+    }
+}
+
+TEST_F(MessagesTest, ReplyWritesToTheOtherSideOfTheLetter) {
+    struct Case {
+        const char* name;
+        Letter letter;
+        int addressee;  // 0: no dialog
+    };
+    const Case cases[] = {
+        {"received: to its sender", {.id = 2, .sender = 9, .receiver = 8}, 9},
+        {"sent: to its receiver", {.id = 2, .sender = 8, .receiver = 7}, 7},
+        {"to himself", {.id = 2, .sender = 8, .receiver = 8}, 8},
+        {"from sender 0", {.id = 2, .sender = 0, .receiver = 8}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        letters({c.letter});
+        MessageScene* letter = openLetter(2);
+        engine::Audio::instance().clearLog();
+        tap(item("btn_reply.png"));
+        EXPECT_EQ(played("clank.mp3"), 1);
+        EXPECT_EQ(played("click.mp3"), 0);
+        auto opened = childrenOf<SendMessageDialog>(*letter);
+        if (c.addressee == 0) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0]->player, c.addressee);
+            EXPECT_EQ(opened[0]->alliance, 0);
+            EXPECT_EQ(opened[0]->localZOrder(), 10);
+        }
+        frame();
+    }
+}
+
+// Delete waits for the import of the answer, and then returns to the list
+// only if the letter is still on show: the list is made once however the
+// player moved in between.
+TEST_F(MessagesTest, DeleteReturnsToTheListAfterTheNextImportOnlyFromTheLetter) {
+    enum class Meanwhile { Stays, BackBeforeTheNextFrame, BackAndToTheOutbox };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"stays on the letter", Meanwhile::Stays},
+        {"goes back, answer in the same frame", Meanwhile::BackBeforeTheNextFrame},
+        {"goes back and on to the Outbox", Meanwhile::BackAndToTheOutbox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int listsMade = 0;
+        GameManager::setSceneFactory(GameManager::kMessageList, [&listsMade] {
+            ++listsMade;
+            return MessagesScene::createScene();
+        });
+        letters({{.id = 4, .sender = 9, .receiver = 8}});
+        MessageScene* letter = openLetter(4);
+        sent.clear();
+        engine::Audio::instance().clearLog();
+
+        // A second tap while the answer is out asks for nothing more.
+        tap(item("btn_delete.png"));
+        tap(item("btn_delete.png"));
+        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(lastPath(), "messages/delete/4");
+        EXPECT_EQ(played("click.mp3"), 1);
+        EXPECT_TRUE(letter->isDeleting());
+        frame();
+        EXPECT_EQ(layer<MessageScene>(), letter);
+
+        if (c.meanwhile != Meanwhile::Stays) tap(item("btn_back.png"));
+        if (c.meanwhile == Meanwhile::BackAndToTheOutbox) {
+            frame();
+            tap(folderButton("Outbox"));
+        }
+        answer(R"({"villages": [], "messages": []})");
+        frame();
+        EXPECT_EQ(listsMade, 1);
+        MessagesScene* mailbox = layer<MessagesScene>();
+        ASSERT_NE(mailbox, nullptr);
+        EXPECT_EQ(mailbox->showsInbox(), c.meanwhile != Meanwhile::BackAndToTheOutbox);
+        EXPECT_EQ(game().getCurrentScene(), GameManager::kMessageList);
+        registerScenes();
+    }
+}
+
+// Sent as typed, empty texts too: to one player, or to the sender's own
+// alliance, which the request does not name.
+TEST_F(MessagesTest, SendGoesToThePlayerOrTheAllianceOnceWhateverTheTaps) {
+    struct Case {
+        const char* name;
+        int id;
+        bool toAlliance;
+        std::string title, body, path;
+    };
+    const Case cases[] = {
+        {"to a player", 9, false, "Hi there", "See you", "messages/create/8/9/Hi%20there/See%20you"},
+        {"to the alliance", 3, true, "Hi there", "See you", "messages/alliance/8/Hi%20there/See%20you"},
+        {"empty texts to a player", 9, false, "", "", "messages/create/8/9//"},
+        {"empty texts to the alliance", 3, true, "", "", "messages/alliance/8//"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageDialog* dialog = openDialog(c.id, c.toAlliance);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->player, c.toAlliance ? 0 : c.id);
+        EXPECT_EQ(dialog->alliance, c.toAlliance ? c.id : 0);
+        if (!c.title.empty()) type(dialog->titleInput(), c.title);
+        if (!c.body.empty()) type(dialog->bodyInput(), c.body);
+        sent.clear();
+        engine::Audio::instance().clearLog();
+
+        engine::Rect send = button("Send")->worldBoundingBox();
+        tap(engine::Vec2(send.midX(), send.midY()));
+        tap(engine::Vec2(send.midX(), send.midY()));
+        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(lastPath(), c.path);
+        EXPECT_EQ(played("click.mp3"), 1);
+        EXPECT_TRUE(shows("Wait a Moment..."));
+        EXPECT_EQ(button("Send"), nullptr);
+        frame();
+    }
+}
+
+TEST_F(MessagesTest, TheDialogNeedsAnAddresseeAndStopsTypingAtTheMaximums) {
+    EXPECT_EQ(SendMessageDialog::createDialog(0, false), nullptr);
+    EXPECT_EQ(SendMessageDialog::createDialog(0, true), nullptr);
+
+    SendMessageDialog* dialog = openDialog(9, false);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(shows("Write Message"));
+    EXPECT_TRUE(shows("Title"));
+    EXPECT_TRUE(shows("Message"));
+    type(dialog->titleInput(), std::string(30, 't'));
+    type(dialog->bodyInput(), std::string(130, 'b'));
+    EXPECT_EQ(dialog->titleInput()->text(), std::string(25, 't'));
+    EXPECT_EQ(dialog->bodyInput()->text(), std::string(127, 'b'));
+    EXPECT_TRUE(dialog->bodyInput()->isMultiline());
+}
+
+// Nothing but the dialog itself would ever end its waiting over the letter:
+// an import after sending closes it, a failure gives Send back with the
+// texts kept, and an import before any sending leaves it alone.
+TEST_F(MessagesTest, TheDialogClosesOnTheNextImportAfterSendingAndGivesSendBackOnFailure) {
+    SendMessageDialog* dialog = openDialog(9, false);
+    type(dialog->titleInput(), "Truce");
+    type(dialog->bodyInput(), "At dawn.");
+    answer("{}");
+    frame();
+    ASSERT_EQ(dialogs().size(), 1u);
+
+    tap(button("Send"));
+    answer("");
+    ASSERT_EQ(raised.back(), "Update Failed");
+    frame();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_FALSE(dialog->isSending());
+    EXPECT_FALSE(shows("Wait a Moment..."));
+    EXPECT_EQ(dialog->titleInput()->text(), "Truce");
+    EXPECT_EQ(dialog->bodyInput()->text(), "At dawn.");
+
+    sent.clear();
+    tap(button("Send"));
+    EXPECT_EQ(lastPath(), "messages/create/8/9/Truce/At%20dawn.");
+    answer("{}");
+    frame();
+    EXPECT_TRUE(dialogs().empty());
+}
+
+// On the full-screen scenes the back key ends the game; over the letter the
+// dialog takes the first press for itself.
+TEST_F(MessagesTest, TheBackKeyEndsTheGameFromEitherSceneButFirstClosesTheDialog) {
+    letters({{.id = 2, .sender = 9, .receiver = 8}});
+    const int scenes[] = {GameManager::kMessageList, GameManager::kMessage};
+    for (int scene : scenes) {
+        SCOPED_TRACE(scene);
+        director().reset();
+        game().setItemId(2);
+        show(scene);
+        press(KeyCode::Enter);
+        EXPECT_FALSE(director().hasEnded());
+        press(KeyCode::Back);
+        EXPECT_TRUE(director().hasEnded());
+    }
+
+    director().reset();
+    MessageScene* letter = openLetter(2);
+    tap(item("btn_reply.png"));
+    ASSERT_EQ(childrenOf<SendMessageDialog>(*letter).size(), 1u);
+    press(KeyCode::Back);
+    EXPECT_TRUE(childrenOf<SendMessageDialog>(*letter).empty());
+    EXPECT_FALSE(director().hasEnded());
+    press(KeyCode::Back);
+    EXPECT_TRUE(director().hasEnded());
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "engine/ScriptRunner.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -310,14 +312,18 @@ ScriptRunner::Outcome ScriptRunner::runDrag(const Command& c) {
     int steps = c.numbers.size() > 4 ? std::max(1, static_cast<int>(c.numbers[4])) : 10;
     Vec2 from(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]));
     Vec2 to(static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3]));
+    // The finger rests at the end for a few frames before it lifts, so that
+    // a scripted drag moves a list by its length and does not fling it: how
+    // far a fling glides depends on how fast the machine's frames come.
+    constexpr int kRestFrames = 12;
     if (dragStep_ == 0) {
         raised_.clear();
         dispatcher.touchBegan(from);
     } else {
-        float t = static_cast<float>(dragStep_) / steps;
+        float t = std::min(1.0f, static_cast<float>(dragStep_) / steps);
         dispatcher.touchMoved(from + (to - from) * t);
     }
-    if (dragStep_++ < steps) return Outcome::Wait;
+    if (dragStep_++ < steps + kRestFrames) return Outcome::Wait;
     dispatcher.touchEnded(to);
     return Outcome::Yield;
 }

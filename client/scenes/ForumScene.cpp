@@ -14,6 +14,7 @@
 #include "store/ForumModel.h"
 #include "store/PlayerModel.h"
 #include "ui/Look.h"
+#include "ui/ScreenFrame.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
 
@@ -22,15 +23,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kBackgroundZ = 0;
-constexpr int kBarZ = 1;
 constexpr int kContentZ = 2;
 // The writing dialog, over the list and the bar.
 constexpr int kWritingZ = 12;
 
-constexpr float kTitleFontSize = 38;
-// The title has no outline: the engine takes a width below 1 as none.
-constexpr int kTitleOutline = -1;
 constexpr float kBackInset = 48;
 constexpr float kAddInset = 10;
 
@@ -60,19 +56,7 @@ void addForumBar(engine::Layer& layer, engine::MenuItem::Callback back, engine::
     engine::Size size = engine::Director::instance().visibleSize();
     float y0 = static_cast<float>(static_cast<int>(size.height - 32));
 
-    auto leather = engine::Sprite::create("leather.png");
-    leather->setPosition(size.width / 2, size.height / 2);
-    layer.addChild(std::move(leather), kBackgroundZ);
-    auto bar = engine::Sprite::createWithFrame("menu_back.png");
-    bar->setAnchor(Vec2(0.5f, 1));
-    bar->setPosition(size.width / 2, size.height);
-    layer.addChild(std::move(bar), kBarZ);
-
-    auto title = engine::Label::create("Forum", ui::kTitleFont, kTitleFontSize);
-    title->setTextColor(ui::kCream);
-    title->enableOutline(ui::kDarkBrown, kTitleOutline);
-    title->setPosition(size.width / 2, y0);
-    layer.addChild(std::move(title), kContentZ);
+    ui::addScreenFrame(layer, "Forum");
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);

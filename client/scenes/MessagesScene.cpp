@@ -9,6 +9,7 @@
 #include "store/MessageModel.h"
 #include "ui/Labels.h"
 #include "ui/MiniDialogLayer.h"
+#include "ui/ScreenFrame.h"
 #include "ui/Sound.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
@@ -18,8 +19,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kBackgroundZ = 0;
-constexpr int kTopBarZ = 1;
 constexpr int kContentZ = 2;
 constexpr int kNoticeZ = 7;
 
@@ -56,13 +55,7 @@ void MessagesScene::showMessages() {
     const float y0 = static_cast<float>(static_cast<int>(h - 32));
 
     // The leather, the bar along the top, the title and the way back.
-    auto background = engine::Sprite::create("leather.png");
-    background->setPosition(w / 2, h / 2);
-    addChild(std::move(background), kBackgroundZ);
-    auto bar = engine::Sprite::createWithFrame("menu_back.png");
-    bar->setAnchor(Vec2(0.5f, 1));
-    bar->setPosition(w / 2, h);
-    addChild(std::move(bar), kTopBarZ);
+    ui::addScreenBackdrop(*this);
     addChild(createLightLabel("Messages", 38, Vec2(w / 2, y0)), kContentZ);
     auto back = engine::MenuItem::create("btn_back.png", "", "", [this](Node* sender) { goBack(sender); });
     back->setPosition(48, y0);

@@ -11,6 +11,7 @@
 #include "net/ServerSide.h"
 #include "store/ForumModel.h"
 #include "store/PlayerModel.h"
+#include "ui/ScreenFrame.h"
 #include "util/GameUtilities.h"
 
 using engine::Node;
@@ -34,37 +35,13 @@ constexpr const char* kPageHead =
     "url(leather.png);\"><table dir=\"rtl\">";
 constexpr const char* kPageFoot = "</table></body></html>";
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // A post's rows: its title across both columns; its text spanning five
 // rows beside the author's name, the three fighting values and the date
 // over the time. The date's cell opens no row of its own: the parser opens
 // one for it, the fifth of the text's rows.
 std::string postBlock(const Post& post, const Player& author) {
-    return "<tr><th colspan=\"2\">" + escapeHtml(post.title) + "</th></tr><tr><td rowspan=\"5\">" +
-           escapeHtml(post.text) + "</td><th width=\"50\">" + escapeHtml(author.name) +
+    return "<tr><th colspan=\"2\">" + ui::escapedHtml(post.title) + "</th></tr><tr><td rowspan=\"5\">" +
+           ui::escapedHtml(post.text) + "</td><th width=\"50\">" + ui::escapedHtml(author.name) +
            "</th></tr><tr><th>Attacking<br />" + int2str(author.attacking) +
            "</th></tr><tr><th>Defending<br />" + int2str(author.defending) +
            "</th></tr><tr><th>Raiding<br />" + int2str(author.robbing) + "</th></tr><th>" +

@@ -294,8 +294,13 @@ TEST_F(ScriptRunTest, WaitsEndWhenTheirConditionHolds) {
 
 TEST_F(ScriptRunTest, DragMovesTheTouchInSteps) {
     EXPECT_EQ(run("drag 100 100 300 180 4\n"), 0) << printed_;
-    EXPECT_EQ(touches_, (std::vector<std::string>{"began 100,100", "moved 150,120", "moved 200,140",
-                                                  "moved 250,160", "moved 300,180", "ended 300,180"}));
+    std::vector<std::string> expected{"began 100,100", "moved 150,120", "moved 200,140", "moved 250,160",
+                                      "moved 300,180"};
+    // The finger rests at the end for twelve frames, so that a list does not
+    // fling, and then lifts.
+    expected.insert(expected.end(), 12, "moved 300,180");
+    expected.push_back("ended 300,180");
+    EXPECT_EQ(touches_, expected);
 }
 
 TEST_F(ScriptRunTest, KeysAndTypingReachKeyboardListeners) {

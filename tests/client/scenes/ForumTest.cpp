@@ -222,7 +222,7 @@ TEST_F(ForumTest, PageEscapesWhatPlayersWrote) {
         {"markup", "<script>x()</script>", "&lt;script&gt;x()&lt;/script&gt;"},
         {"an ampersand, also of an entity", "Tom & Jerry &lt;", "Tom &amp; Jerry &amp;lt;"},
         {"double quotes", "say \"hi\"", "say &quot;hi&quot;"},
-        {"plain text with an apostrophe", "it's fine", "it's fine"},
+        {"an apostrophe", "it's fine", "it&#39;s fine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,9 +92,16 @@ void ServerSide::renameVillage(int village, std::string name) {
     Path("village/rename").number(village).text(name).send();
 }
 
-void ServerSide::setMessageRead(int message) { Path("messages/read").number(message).send(); }
+// Naming the player as well gets the player's state back, so that the
+// letter shows read, or gone, as soon as the answer is in (without the
+// player the server answers only with its time).
+void ServerSide::setMessageRead(int message) {
+    Path("messages/read").number(message).number(playerId()).send();
+}
 
-void ServerSide::removeMessage(int message) { Path("messages/delete").number(message).send(); }
+void ServerSide::removeMessage(int message) {
+    Path("messages/delete").number(message).number(playerId()).send();
+}
 
 void ServerSide::sendMessage(int to, std::string subject, std::string text) {
     Path("messages/create").number(playerId()).number(to).text(subject).text(text).send();

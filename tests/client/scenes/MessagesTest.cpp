@@ -352,17 +352,17 @@ TEST_F(MessagesTest, OpeningALetterMarksItReadUnlessThePlayerSentIt) {
         std::vector<std::string> paths;
     };
     const Case cases[] = {
-        {"unread, received", {.id = 6, .sender = 9, .receiver = 8, .read = false}, 6, {"messages/read/6"}},
+        {"unread, received", {.id = 6, .sender = 9, .receiver = 8, .read = false}, 6, {"messages/read/6/8"}},
         {"already read, received",
          {.id = 6, .sender = 9, .receiver = 8, .read = true},
          6,
-         {"messages/read/6"}},
+         {"messages/read/6/8"}},
         {"sent by the player", {.id = 6, .sender = 8, .receiver = 9}, 6, {}},
-        {"to himself", {.id = 6, .sender = 8, .receiver = 8}, 6, {"messages/read/6"}},
+        {"to himself", {.id = 6, .sender = 8, .receiver = 8}, 6, {"messages/read/6/8"}},
         {"an id the store lacks: the empty record",
          {.id = 6, .sender = 9, .receiver = 8},
          40,
-         {"messages/read/0"}},
+         {"messages/read/0/8"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +440,7 @@ TEST_F(MessagesTest, DeleteReturnsToTheListAfterTheNextImportOnlyFromTheLetter) 
         tap(item("btn_delete.png"));
         tap(item("btn_delete.png"));
         EXPECT_EQ(sent.size(), 1u);
-        EXPECT_EQ(lastPath(), "messages/delete/4");
+        EXPECT_EQ(lastPath(), "messages/delete/4/8");
         EXPECT_EQ(played("click.mp3"), 1);
         EXPECT_TRUE(letter->isDeleting());
         frame();

@@ -2,14 +2,23 @@
 
 #include "app/GameManager.h"
 #include "dialogs/AcademyDialog.h"
+#include "dialogs/AllianceInfoDialog.h"
+#include "dialogs/AllianceInviteDialog.h"
+#include "dialogs/AllianceJoinersDialog.h"
+#include "dialogs/AllianceMembersDialog.h"
+#include "dialogs/AlliancesDialog.h"
 #include "dialogs/ArmyDialog.h"
+#include "dialogs/CreateAllianceDialog.h"
 #include "dialogs/ExchangeResourcesDialog.h"
+#include "dialogs/InvitationsDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/SendMessageDialog.h"
 #include "dialogs/SendResourcesDialog.h"
 #include "dialogs/SmithyDialog.h"
 #include "dialogs/TrainingDialog.h"
+#include "dialogs/WinnersDialog.h"
 #include "rules/Types.h"
+#include "scenes/AlliancesScene.h"
 #include "scenes/CenterScene.h"
 #include "scenes/FieldsScene.h"
 #include "scenes/ForumScene.h"
@@ -17,6 +26,7 @@
 #include "scenes/MenuLayer.h"
 #include "scenes/MessageScene.h"
 #include "scenes/MessagesScene.h"
+#include "scenes/PlayersScene.h"
 #include "scenes/ReportScene.h"
 #include "scenes/ReportsScene.h"
 #include "scenes/TopicScene.h"
@@ -44,13 +54,29 @@ std::unique_ptr<engine::Node> sendDialog(const OpenContext& context) {
 std::unique_ptr<engine::Node> allianceMessageDialog(const OpenContext& context) {
     return SendMessageDialog::createDialog(context.alliance, true);
 }
+std::unique_ptr<engine::Node> membersDialog(const OpenContext& context) {
+    return AllianceMembersDialog::createDialog(context.alliance);
+}
+std::unique_ptr<engine::Node> allianceInfoDialog(const OpenContext&) {
+    return AllianceInfoDialog::createDialog();
+}
+std::unique_ptr<engine::Node> inviteDialog(const OpenContext&) {
+    return AllianceInviteDialog::createDialog();
+}
+std::unique_ptr<engine::Node> joinersDialog(const OpenContext&) {
+    return AllianceJoinersDialog::createDialog();
+}
+std::unique_ptr<engine::Node> createAllianceDialog(const OpenContext&) {
+    return CreateAllianceDialog::createDialog();
+}
+std::unique_ptr<engine::Node> alliancesDialog(const OpenContext&) { return AlliancesDialog::createDialog(); }
+std::unique_ptr<engine::Node> invitationsDialog(const OpenContext&) {
+    return InvitationsDialog::createDialog();
+}
+std::unique_ptr<engine::Node> winnersDialog() { return WinnersDialog::createDialog(); }
 std::unique_ptr<engine::Node> optionsDialog() { return OptionsDialog::createDialog(); }
 
-// In menu order within each building. Each null is the place of a dialog
-// still to come: AllianceMembersDialog,
-// AllianceInfoDialog, AllianceInviteDialog, AllianceJoinersDialog,
-// CreateAllianceDialog,
-// AlliancesDialog and InvitationsDialog.
+// In menu order within each building.
 constexpr FlyerOpener kFlyerOpeners[] = {
     {"showArmyDialog", isArmyOverview, "attack.png", Offered::Always, armyDialog},
     {"showTrainingDialog", rules::isTrainingBuilding, "training.png", Offered::Always, trainingDialog},
@@ -58,19 +84,21 @@ constexpr FlyerOpener kFlyerOpeners[] = {
     {"smithyDialog", isSmithy, "improve.png", Offered::Always, smithyDialog},
     {"showExchangeResourcesDialog", isMarketplace, "exchange.png", Offered::Always, exchangeDialog},
     {"showSendResourcesDialog", isMarketplace, "send.png", Offered::TwoOrMoreVillages, sendDialog},
-    {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, nullptr},
-    {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, nullptr},
-    {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, nullptr},
-    {"showJoinersDialog", isAllianceBuilding, "accept.png", Offered::Founder, nullptr},
+    {"showAllianceMembersDialog", isAllianceBuilding, "members.png", Offered::InAlliance, membersDialog},
+    {"showAllianceInfoDialog", isAllianceBuilding, "info.png", Offered::Founder, allianceInfoDialog},
+    {"showInviteDialog", isAllianceBuilding, "invite.png", Offered::Founder, inviteDialog},
+    {"showJoinersDialog", isAllianceBuilding, "accept.png", Offered::Founder, joinersDialog},
     {"messageAllianceDialog", isAllianceBuilding, "message.png", Offered::InAlliance, allianceMessageDialog},
-    {"showCreateAllianceDialog", isAllianceBuilding, "create.png", Offered::WithoutAlliance, nullptr},
-    {"showAlliancesDialog", isAllianceBuilding, "alliances.png", Offered::WithoutAlliance, nullptr},
-    {"showInvitationsDialog", isAllianceBuilding, "invitations.png", Offered::WithoutAlliance, nullptr},
+    {"showCreateAllianceDialog", isAllianceBuilding, "create.png", Offered::WithoutAlliance,
+     createAllianceDialog},
+    {"showAlliancesDialog", isAllianceBuilding, "alliances.png", Offered::WithoutAlliance, alliancesDialog},
+    {"showInvitationsDialog", isAllianceBuilding, "invitations.png", Offered::WithoutAlliance,
+     invitationsDialog},
 };
 
 constexpr MenuDialog kMenuDialogs[] = {
     {MenuLayer::kOptionsDialog, "OptionsDialog", optionsDialog},
-    {MenuLayer::kWinnersDialog, "WinnersDialog", nullptr},
+    {MenuLayer::kWinnersDialog, "WinnersDialog", winnersDialog},
 };
 
 const SceneOpener kSceneOpeners[] = {
@@ -82,8 +110,8 @@ const SceneOpener kSceneOpeners[] = {
     {GameManager::kMessage, "MessageScene", &MessageScene::createScene},
     {GameManager::kReportList, "ReportsScene", &ReportsScene::createScene},
     {GameManager::kReport, "ReportScene", &ReportScene::createScene},
-    {GameManager::kAllianceRankings, "AlliancesScene", nullptr},
-    {GameManager::kPlayerRankings, "PlayersScene", nullptr},
+    {GameManager::kAllianceRankings, "AlliancesScene", &AlliancesScene::createScene},
+    {GameManager::kPlayerRankings, "PlayersScene", &PlayersScene::createScene},
     {GameManager::kForumThread, "TopicScene", &TopicScene::createScene},
 };
 

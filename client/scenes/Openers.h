@@ -6,14 +6,15 @@
 //   menuDialogs        a main-menu button's dialog id → the dialog it opens
 //   sceneOpeners       a main scene id → the scene GameManager::runScene shows
 //
-// A row whose factory is still null stands for a screen the game does not
-// have yet: its opener does nothing at all (the flyer menu stays, no sound
-// plays), so the menus can already show every item. A new screen fills in
-// its row's factory, for instance
+// A screen is reached through its row's factory, for instance
 //
-//   [](const OpenContext& context) -> std::unique_ptr<engine::Node> {
+//   std::unique_ptr<engine::Node> trainingDialog(const OpenContext& context) {
 //       return TrainingDialog::createDialog(context.selected.building);
 //   }
+//
+// A row whose factory is null, or makes nothing, opens nothing at all (the
+// flyer menu stays, no sound plays), so that a menu can show an item before
+// its screen exists.
 
 #include <memory>
 #include <span>

@@ -168,20 +168,29 @@ TEST_F(MasterSceneTest, AnEmptySlotTakesTheFlyerMenuAwayBeforeItsListOpens) {
     EXPECT_TRUE(withFrame("exchange.png").empty());
 }
 
-// An item whose dialog the game does not have yet leaves everything as it
-// is: the menu stays, nothing opens and nothing sounds.
-TEST_F(MasterSceneTest, AnItemWithoutItsDialogYetDoesNothing) {
+// Every item of a flyer menu opens its dialog over the village, with the
+// menu gone and the dialog sound.
+TEST_F(MasterSceneTest, EveryFlyerItemOpensItsDialog) {
     oneVillage();
-    buildings(R"([{"id": 1, "type": 117, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
-    MasterScene* layer = show(2);
-    tapSlot(6);
-    engine::Audio::instance().clearLog();
-    tap(item("create.png"));
-    EXPECT_NE(layer->findChildByTag(151), nullptr);
-    EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
-    EXPECT_EQ(played("clank.mp3"), 0);
-    layer->showCreateAllianceDialog(nullptr);
-    EXPECT_TRUE(childrenOf<DialogLayer>(*layer).empty());
+    struct Case {
+        int type;
+        const char* item;
+    };
+    const Case cases[] = {{104, "attack.png"},    {105, "training.png"},   {106, "research.png"},
+                          {107, "improve.png"},   {110, "exchange.png"},   {117, "create.png"},
+                          {117, "alliances.png"}, {117, "invitations.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        buildings(R"([{"id": 1, "type": )" + std::to_string(c.type) +
+                  R"(, "side": 1, "level": 1, "position": 6, "village_id": 5}])");
+        MasterScene* layer = show(2);
+        tapSlot(6);
+        engine::Audio::instance().clearLog();
+        tap(item(c.item));
+        EXPECT_EQ(layer->findChildByTag(151), nullptr);
+        EXPECT_EQ(childrenOf<DialogLayer>(*layer).size(), 1u);
+        EXPECT_EQ(played("clank.mp3"), 1);
+    }
 }
 
 TEST_F(MasterSceneTest, SpeedUpShowsWhileEitherSideBuildsAndAsksTheServer) {

@@ -7,6 +7,7 @@
 
 #include "client/scenes/VillageFixture.h"
 #include "dialogs/NewBuildingsDialog.h"
+#include "ui/DialogLayer.h"
 
 namespace {
 
@@ -99,21 +100,31 @@ TEST_F(MenuLayerTest, TheSideSwitchMovesBetweenTheTwoSides) {
     EXPECT_EQ(game().getCurrentScene(), 1);
 }
 
-TEST_F(MenuLayerTest, AButtonWhoseSceneIsStillToComeLeavesAWorkingVillage) {
+// Every corner button reaches its screen: the scene buttons run their
+// scene, the dialog buttons open their dialog on the menu with the dialog
+// sound.
+TEST_F(MenuLayerTest, EveryButtonReachesItsScreen) {
     oneVillage();
-    show(1);
-    tap(item("btn_players.png"));
-    frame();
-    ASSERT_NE(village(), nullptr);
-    EXPECT_EQ(game().getCurrentScene(), 1);
-    tapSlot(1);
-    EXPECT_EQ(childrenOf<NewBuildingsDialog>(*village()).size(), 1u);
-    // A dialog button whose dialog is still to come sounds and opens nothing.
-    engine::Audio::instance().clearLog();
-    size_t before = menu()->childCount();
-    tap(item("btn_winners.png"));
-    EXPECT_EQ(played("clank.mp3"), 1);
-    EXPECT_EQ(menu()->childCount(), before);
+    const struct {
+        const char* button;
+        int scene;
+    } scenes[] = {{"btn_messages.png", 5},  {"btn_reports.png", 7}, {"btn_players.png", 10},
+                  {"btn_alliances.png", 9}, {"btn_forum.png", 4},   {"btn_map.png", 3}};
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.button);
+        show(1);
+        tap(item(c.button));
+        frame();
+        EXPECT_EQ(game().getCurrentScene(), c.scene);
+    }
+    for (const char* button : {"btn_options.png", "btn_winners.png"}) {
+        SCOPED_TRACE(button);
+        show(1);
+        engine::Audio::instance().clearLog();
+        tap(item(button));
+        EXPECT_EQ(played("clank.mp3"), 1);
+        EXPECT_EQ(childrenOf<DialogLayer>(*menu()).size(), 1u);
+    }
 }
 
 }  // namespace

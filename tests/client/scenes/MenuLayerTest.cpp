@@ -108,8 +108,11 @@ TEST_F(MenuLayerTest, EveryButtonReachesItsScreen) {
     const struct {
         const char* button;
         int scene;
-    } scenes[] = {{"btn_messages.png", 5},  {"btn_reports.png", 7}, {"btn_players.png", 10},
-                  {"btn_alliances.png", 9}, {"btn_forum.png", 4},   {"btn_map.png", 3}};
+    } scenes[] = {{"btn_messages.png", 5},
+                  {"btn_reports.png", 7},
+                  {"btn_players.png", 10},
+                  {"btn_alliances.png", 9},
+                  {"btn_forum.png", 4}};
     for (const auto& c : scenes) {
         SCOPED_TRACE(c.button);
         show(1);

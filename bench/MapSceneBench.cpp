@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 
+#include "HeadlessGame.h"
 #include "app/GameManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -72,35 +73,14 @@ std::string stateDocument(int villages) {
 // One engine, store and game for the whole program; the store is refilled
 // only when a benchmark asks for another number of villages.
 void prepare(int villages) {
-    static bool engineReady = false;
     static int imported = 0;
-    engine::Director& director = engine::Director::instance();
-    if (!engineReady) {
-        engine::View::setOptions({true, 576, 768});
-        auto view = engine::View::create("bench");
-        view->setDesignResolution(engine::Size(768, 1024), engine::FitPolicy::ExactFit);
-        director.setView(std::move(view));
-        engine::SpriteFrameCache::instance().addFramesFromFile("sprites.plist");
-        GameManager::getInstance()->setPlayerId(kPlayer);
-        registerScenes();
-        engineReady = true;
-    }
-    director.reset();
+    bench_support::startHeadlessGame(kPlayer);
     if (imported != villages) {
         rapidjson::Document document;
         json::parse(stateDocument(villages), document);
         StateImport::import(document);
         imported = villages;
     }
-}
-
-MapScene* runningMap() {
-    engine::Scene* scene = engine::Director::instance().runningScene();
-    if (!scene) return nullptr;
-    for (const auto& child : scene->children()) {
-        if (auto* map = dynamic_cast<MapScene*>(child.get())) return map;
-    }
-    return nullptr;
 }
 
 void showMap() {
@@ -111,7 +91,7 @@ void showMap() {
 void MapBuild(benchmark::State& state) {
     prepare(static_cast<int>(state.range(0)));
     for (auto _ : state) showMap();
-    MapScene* map = runningMap();
+    MapScene* map = bench_support::runningLayer<MapScene>();
     if (!map) {
         state.SkipWithError("the map did not show");
         return;
@@ -124,7 +104,7 @@ BENCHMARK(MapBuild)->ArgName("villages")->Arg(10000)->Arg(50000)->Unit(benchmark
 void MapScrollFrame(benchmark::State& state) {
     prepare(static_cast<int>(state.range(0)));
     showMap();
-    MapScene* map = runningMap();
+    MapScene* map = bench_support::runningLayer<MapScene>();
     if (!map) {
         state.SkipWithError("the map did not show");
         return;
@@ -151,7 +131,7 @@ BENCHMARK(MapScrollFrame)->ArgName("villages")->Arg(10000)->Arg(50000)->Unit(ben
 void MapScrollRecycle(benchmark::State& state) {
     prepare(static_cast<int>(state.range(0)));
     showMap();
-    MapScene* map = runningMap();
+    MapScene* map = bench_support::runningLayer<MapScene>();
     if (!map) {
         state.SkipWithError("the map did not show");
         return;
@@ -172,18 +152,4 @@ BENCHMARK(MapScrollRecycle)->ArgName("villages")->Arg(10000)->Arg(50000)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    fs::path folder = fs::temp_directory_path() / ("ardenmark-bench-map-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    engine::FileUtils::instance().setDataDir(folder.string());
-    engine::FileUtils::instance().setSearchPaths({ARDENMARK_BUILD_ASSETS});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    engine::Director::instance().reset();
-    engine::Director::instance().setView(nullptr);
-    Database::getInstance()->close();
-    fs::remove_all(folder);
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runInDataFolder("map", argc, argv); }

@@ -1,12 +1,28 @@
 #pragma once
-// The founder's view of the alliance: its name and description.
+// The founder's editor of the alliance: its name and description in two
+// boxes filled from the store, "Update" to send them as typed and "Leave".
+// Either puts the dialog into its busy state until the answer rebuilds the
+// screen; the server judges the texts and the founder.
 
 #include <memory>
 
+#include "engine/EditBox.h"
 #include "ui/DialogLayer.h"
 
 class AllianceInfoDialog : public DialogLayer {
   public:
     static std::unique_ptr<AllianceInfoDialog> createDialog();
     bool init();
+
+    void updateAlliance(engine::Node* sender);
+    void leaveAlliance(engine::Node* sender);
+
+    engine::EditBox* nameInput() const { return name_; }
+    engine::EditBox* descriptionInput() const { return description_; }
+
+  private:
+    void addButtons();
+
+    engine::EditBox* name_ = nullptr;
+    engine::EditBox* description_ = nullptr;
 };

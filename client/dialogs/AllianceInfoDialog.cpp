@@ -12,11 +12,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kNameLength = 25;
-constexpr int kDescriptionLength = 127;
-// The captions over the inputs.
-constexpr int kCaptionTag = 200;
-const ui::TextStyle kCaption{ui::kFigureFont, 26, ui::kDarkBrown};
+constexpr int kNameLength = AllianceRows::kNameLength;
+constexpr int kDescriptionLength = AllianceRows::kDescriptionLength;
+constexpr int kCaptionTag = AllianceRows::kCaptionTag;
+const ui::TextStyle kCaption{ui::kFigureFont, AllianceRows::kCaptionSize, ui::kDarkBrown};
 
 }  // namespace
 

@@ -30,6 +30,12 @@ class AllianceRows {
     static constexpr float kRowHeight = 62;
     // Where a dialog opened over a list goes, above the list's own z-order.
     static constexpr int kAboveZ = 21;
+    // The alliance's name and description as the editors take them, and the
+    // captions over the two inputs.
+    static constexpr int kNameLength = 25;
+    static constexpr int kDescriptionLength = 127;
+    static constexpr int kCaptionTag = 200;
+    static constexpr float kCaptionSize = 26;
 
     // content = the caption, content2 = the value; style = the index.
     static std::unique_ptr<engine::Node> infoRow(const std::string& caption, const std::string& value,

@@ -1,5 +1,6 @@
 #include "dialogs/CreateAllianceDialog.h"
 
+#include "dialogs/AllianceRows.h"
 #include "engine/Menu.h"
 #include "net/ServerSide.h"
 #include "ui/DialogKit.h"
@@ -10,11 +11,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kNameLength = 25;
-constexpr int kDescriptionLength = 127;
-// The captions over the inputs.
-constexpr int kCaptionTag = 200;
-const ui::TextStyle kCaption{ui::kFigureFont, 26, ui::kDarkBrown};
+constexpr int kNameLength = AllianceRows::kNameLength;
+constexpr int kDescriptionLength = AllianceRows::kDescriptionLength;
+constexpr int kCaptionTag = AllianceRows::kCaptionTag;
+const ui::TextStyle kCaption{ui::kFigureFont, AllianceRows::kCaptionSize, ui::kDarkBrown};
 
 }  // namespace
 

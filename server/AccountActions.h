@@ -13,7 +13,8 @@ class AccountActions {
 
     // A new player with one village near the map's centre; 0 when the name
     // is not 4 to 25 bytes of text or is taken (exact match), or the code
-    // is not acceptable.
+    // is not acceptable. A taken name with the code it was registered with
+    // answers that player again and changes nothing.
     int registerPlayer(const std::string& name, const std::string& code);
     bool claim(int player, const std::string& kind, int amount);
 

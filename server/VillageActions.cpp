@@ -1,6 +1,6 @@
 #include "server/VillageActions.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include "rules/Economy.h"
@@ -46,7 +46,9 @@ bool VillageActions::found(int village, int x, int y) {
     Villages villages(context_);
     std::optional<VillageRow> home = villages.find(village);
     int radius = WorldSchema::mapRadius(context_.db);
-    if (!home || home->player != actor_ || std::abs(x) > radius || std::abs(y) > radius) return false;
+    // Compared without std::abs, which has no answer for INT_MIN.
+    auto onMap = [radius](int coordinate) { return coordinate >= -radius && coordinate <= radius; };
+    if (!home || home->player != actor_ || !onMap(x) || !onMap(y)) return false;
     if (!villages.squareFree(x, y)) return false;
     VillageEconomy economy(context_);
     if (!rules::canFound(economy.stockAt(village, context_.now).amount, settlersAtHome(context_, village)))

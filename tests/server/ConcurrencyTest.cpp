@@ -75,8 +75,10 @@ TEST_F(ConcurrencyTest, GoldIsSpentExactlyOnce) {
 
 TEST_F(ConcurrencyTest, OneNameGoesToOnePlayer) {
     std::atomic<int> winners{0};
-    together(8, [&](int, httplib::Client& client) {
-        auto answer = client.Get("/game/register/Contested/code");
+    // Each device its own code: the same name and code again is the same
+    // player answering a lost reply, not a second claim to the name.
+    together(8, [&](int index, httplib::Client& client) {
+        auto answer = client.Get("/game/register/Contested/code" + std::to_string(index));
         rapidjson::Document document;
         document.Parse(answer ? answer->body.c_str() : "{}");
         if (document.HasMember("player") && document["player"]["id"].GetInt() > 0) ++winners;

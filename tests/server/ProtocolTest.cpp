@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ServerFixture.h"
+#include "server/WorldSchema.h"
 #include "support/LoopbackServer.h"
 
 namespace server_tests {
@@ -28,6 +29,7 @@ TEST_F(ProtocolTest, RegistrationTakesDecodedNamesOfFourToTwentyFiveBytes) {
     struct Case {
         const char* encoded;
         bool accepted;
+        const char* code = "";
     };
     const Case cases[] = {
         {"Ann%20Lee", true},
@@ -36,13 +38,13 @@ TEST_F(ProtocolTest, RegistrationTakesDecodedNamesOfFourToTwentyFiveBytes) {
         {"abc", false},                         // three bytes
         {"abcdefghijklmnopqrstuvwxy", true},    // 25 bytes
         {"abcdefghijklmnopqrstuvwxyz", false},  // 26 bytes
-        {"Ann%20Lee", false},                   // taken
+        {"Ann%20Lee", false, "other"},          // taken, under another code
         {"ann%20lee", true},                    // names match exactly
         {"bad%FFname", false},                  // not UTF-8
         {"tab%09name", false},                  // control character
     };
     for (const Case& c : cases) {
-        rapidjson::Document answer = json(std::string("game/register/") + c.encoded + "/");
+        rapidjson::Document answer = json(std::string("game/register/") + c.encoded + "/" + c.code);
         ASSERT_TRUE(answer.HasMember("player")) << c.encoded;
         EXPECT_TRUE(isTimeText(answer["time"]));
         EXPECT_EQ(answer["player"]["id"].GetInt() > 1, c.accepted) << c.encoded;
@@ -52,6 +54,81 @@ TEST_F(ProtocolTest, RegistrationTakesDecodedNamesOfFourToTwentyFiveBytes) {
     EXPECT_NE(std::find(list.begin(), list.end(), "a/b c"), list.end());
     EXPECT_NE(std::find(list.begin(), list.end(), "J\xC3\xB6rg"), list.end());
     EXPECT_EQ(std::count(list.begin(), list.end(), "Ann Lee"), 1);
+}
+
+// A registration sent again after its answer was lost must find the same
+// player, or the account is orphaned and its name taken for good.
+TEST_F(ProtocolTest, RegistrationSentAgainAnswersTheSamePlayer) {
+    auto idOf = [this](const std::string& path) {
+        rapidjson::Document answer = json(path);
+        return answer.HasMember("player") ? answer["player"]["id"].GetInt() : -1;
+    };
+    int player = idOf("game/register/Lost%20Answer/secret");
+    ASSERT_GT(player, 1);
+    const std::string world = get("game/world").body;
+    const std::string players = get("game/players").body;
+    const std::string before = get("game/player/" + std::to_string(player)).body;
+
+    EXPECT_EQ(idOf("game/register/Lost%20Answer/secret"), player);
+    EXPECT_EQ(idOf("game/register/Lost%20Answer/other"), 0);
+    EXPECT_EQ(idOf("game/register/Lost%20Answer/"), 0);
+    EXPECT_EQ(idOf("game/register/Wildfolk/"), 0);  // the world's own player has an empty code
+
+    EXPECT_EQ(get("game/world").body, world);
+    EXPECT_EQ(get("game/players").body, players);
+    rapidjson::Document after = state(player);
+    EXPECT_EQ(after["villages"].Size(), 1u);
+    EXPECT_EQ(get("game/player/" + std::to_string(player)).body, before);
+}
+
+// Coordinates off the map at the ends of the int range, where a bounds
+// check written with std::abs breaks, and just past the map's radius.
+TEST_F(ProtocolTest, FoundingOffTheMapIsRefusedAtEveryRange) {
+    int player = registerPlayer("Founder");
+    std::string v = std::to_string(villageOf(player));
+    json("building/create/" + v + "/1/2/105");
+    advance(1000);
+    json("building/create/" + v + "/1/3/106");
+    advance(1000);
+    json("village/research/" + v + "/311");
+    advance(1000);
+    json("training/create/311/3/" + v);
+    advance(1000);
+    for (const char* resource : {"wood", "stone", "iron", "crop"})
+        json("resources/buy/" + v + "/" + resource + "/250");
+    const std::string past = std::to_string(server::WorldSchema::kDefaultMapRadius + 1);
+    const std::string edge = std::to_string(server::WorldSchema::kDefaultMapRadius);
+    rapidjson::Document expected;
+    expected.Parse(get("game/player/" + std::to_string(player)).body.c_str());
+    const std::string world = get("game/world").body;
+
+    struct Case {
+        std::string x;
+        std::string y;
+        const char* note;
+    };
+    const Case refused[] = {
+        {"-2147483648", "0", "std::abs(INT_MIN) is negative"},
+        {"0", "-2147483648", "the same on y"},
+        {"2147483647", "0", "INT_MAX"},
+        {"0", "2147483647", "INT_MAX on y"},
+        {"-2147483648", "-2147483648", "both at INT_MIN"},
+        {past, "0", "one past the radius"},
+        {"0", "-" + past, "one past the radius below"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.note);
+        rapidjson::Document answer = json("village/create/" + v + "/" + c.x + "/" + c.y);
+        ASSERT_TRUE(answer.HasMember("map"));
+        answer.RemoveMember("map");
+        EXPECT_TRUE(answer == expected);
+        EXPECT_EQ(get("game/world").body, world);
+    }
+    // The map's edge itself is on the map.
+    rapidjson::Document founded = json("village/create/" + v + "/-" + edge + "/" + edge);
+    ASSERT_EQ(founded["villages"].Size(), 2u);
+    EXPECT_EQ(founded["villages"][1]["x"].GetInt(), -server::WorldSchema::kDefaultMapRadius);
+    EXPECT_EQ(founded["villages"][1]["y"].GetInt(), server::WorldSchema::kDefaultMapRadius);
 }
 
 TEST_F(ProtocolTest, StateDocumentCarriesEveryMember) {
@@ -309,7 +386,7 @@ TEST_F(ProtocolTest, TheWorldSurvivesARestart) {
     stop();
     start();
     EXPECT_EQ(get("game/player/" + std::to_string(player)).body, before);
-    EXPECT_EQ(registerPlayer("Keeper"), 0);
+    EXPECT_EQ(registerPlayer("Keeper"), player);
     EXPECT_GT(registerPlayer("Newcomer"), player);
 }
 

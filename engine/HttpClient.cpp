@@ -14,6 +14,14 @@ namespace engine {
 
 namespace {
 
+// "scheme://host:port" of a URL, without its path and query.
+std::string hostOf(const std::string& url) {
+    size_t scheme = url.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t end = url.find_first_of("/?#", start);
+    return end == std::string::npos ? url : url.substr(0, end);
+}
+
 // How long the idle worker sleeps between checks. Adding a request or
 // shutting down wakes it at once, and libcurl shortens the wait by itself when
 // a transfer's timer is due, so this only bounds a wait with nothing to do.
@@ -291,7 +299,9 @@ void HttpClient::complete(Transfer& transfer, int code) {
         response.body = std::move(transfer.body);
     } else {
         response.error = transfer.failureText(result);
-        log(LogLevel::Debug, "http", "GET " + response.url + " failed: " + response.error);
+        // The path may carry what a player wrote; the host is enough to
+        // tell where the request went.
+        log(LogLevel::Debug, "http", "GET to " + hostOf(response.url) + " failed: " + response.error);
     }
     {
         std::lock_guard lock(mutex_);

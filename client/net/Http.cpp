@@ -10,6 +10,8 @@
 
 namespace {
 
+const char* const kRegistrationRoute = "game/register";
+
 std::string& baseUrl() {
     static std::string url;
     return url;
@@ -40,32 +42,36 @@ void Http::setTransport(Transport transport) { transport_ = std::move(transport)
 
 void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(handler); }
 
-void Http::sendRequest(std::string path) {
-    std::string url = baseUrl() + "/" + path;
-    BodyCallback done = [](const std::string& body) { Http::getInstance()->onHttpRequestCompleted(body); };
+void Http::sendRequest(std::string route, std::string arguments) {
+    std::string url = baseUrl() + "/" + route + arguments;
+    AnswerTo answerTo = route == kRegistrationRoute ? AnswerTo::Registration : AnswerTo::OtherRequest;
+    BodyCallback done = [answerTo](const std::string& body) {
+        Http::getInstance()->onHttpRequestCompleted(body, answerTo);
+    };
     if (transport_) {
         transport_(url, std::move(done));
     } else {
-        engineTransport(url, std::move(done));
+        engineTransport(url, route, std::move(done));
     }
 }
 
-void Http::engineTransport(const std::string& url, BodyCallback done) {
-    engine::HttpClient::instance().get(url, [done = std::move(done)](const engine::HttpResponse& response) {
-        // The status is not examined: a body that parses is used whatever it
-        // is, and an error page normally fails to parse. Only a failed
-        // transfer counts as no answer.
-        if (!response.succeeded) {
-            engine::log(engine::LogLevel::Warning, "http", response.error + " for " + response.url);
-        } else if (response.status < 200 || response.status >= 300) {
-            engine::log(engine::LogLevel::Info, "http",
-                        "status " + std::to_string(response.status) + " for " + response.url);
-        }
-        done(response.succeeded ? response.body : std::string());
-    });
+void Http::engineTransport(const std::string& url, const std::string& route, BodyCallback done) {
+    engine::HttpClient::instance().get(
+        url, [route, done = std::move(done)](const engine::HttpResponse& response) {
+            // The status is not examined: a body that parses is used whatever it
+            // is, and an error page normally fails to parse. Only a failed
+            // transfer counts as no answer. The URL stays out of the log.
+            if (!response.succeeded) {
+                engine::log(engine::LogLevel::Warning, "http", response.error + " for " + route);
+            } else if (response.status < 200 || response.status >= 300) {
+                engine::log(engine::LogLevel::Info, "http",
+                            "status " + std::to_string(response.status) + " for " + route);
+            }
+            done(response.succeeded ? response.body : std::string());
+        });
 }
 
-void Http::onHttpRequestCompleted(std::string body) {
+void Http::onHttpRequestCompleted(std::string body, AnswerTo answerTo) {
     if (body.empty()) return fail("no answer");
     // Whatever follows the document's last closing bracket (a proxy's
     // trailer, stray bytes) is not part of it.
@@ -81,9 +87,9 @@ void Http::onHttpRequestCompleted(std::string body) {
         return;
     }
     if (!document.IsObject()) return fail("the answer is neither a list nor an object");
-    // Until this device has a player, the only object it can be sent is the
-    // answer to its registration.
-    if (!Session::hasPlayer()) return onRegistrationAnswer(document);
+    // An error page or any other answer that happens to hold a player id
+    // must not make this device that player.
+    if (answerTo == AnswerTo::Registration) return onRegistrationAnswer(document);
     StateImport::import(document);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The lower layer of the link to the game server. sendRequest turns a
-// request path into one asynchronous GET under the base URL; every answer,
-// whatever it belonged to, comes back into onHttpRequestCompleted on the main
-// thread, which tells the answer's shape by its content alone: a names list,
-// a registration answer (until this device has a player), or a state
-// document for the import. What happened is announced with the events of
-// net/GameEvents.h. The names list goes to whoever installed a names handler
-// (the game manager keeps the names taken); the registration's id goes to
-// the session (util/Session.h).
+// request's route and arguments into one asynchronous GET under the base
+// URL; every answer comes back into onHttpRequestCompleted on the main
+// thread, which tells the answer's shape by its content: a names list, or an
+// object. Only the answer to a registration request may give this device its
+// player (the session's id, util/Session.h); any other object is a state
+// document for the import, whatever "player" member it holds. What happened
+// is announced with the events of net/GameEvents.h. The names list goes to
+// whoever installed a names handler (the game manager keeps the names taken).
+//
+// The log names a request by its route alone: the arguments carry names,
+// message texts and the player code, which have no place in a log file.
 //
 // The network itself is a replaceable transport, so that tests can see every
 // URL sent and deliver any body without a server.
@@ -25,6 +28,9 @@ class Http {
     using Transport = std::function<void(const std::string& url, BodyCallback done)>;
     // Receives every names list (a JSON array) before "Data Updated".
     using NamesHandler = std::function<void(const rapidjson::Value& list)>;
+    // The request an answer belongs to, as far as the answer's use depends
+    // on it.
+    enum class AnswerTo { Registration, OtherRequest };
 
     static Http* getInstance();
 
@@ -43,16 +49,18 @@ class Http {
     // Without a handler a names list is announced but kept nowhere.
     void setNamesHandler(NamesHandler handler);
 
-    // Sends GET base URL + "/" + path and returns at once.
-    void sendRequest(std::string path);
+    // Sends GET base URL + "/" + route + arguments and returns at once. The
+    // route is the request's literal head, such as "messages/create"; the
+    // arguments are its segments, each after a "/".
+    void sendRequest(std::string route, std::string arguments);
 
     // Every answer ends here, one at a time on the main thread, in the order
     // in which they complete.
-    void onHttpRequestCompleted(std::string body);
+    void onHttpRequestCompleted(std::string body, AnswerTo answerTo = AnswerTo::OtherRequest);
 
   private:
     Http() = default;
-    static void engineTransport(const std::string& url, BodyCallback done);
+    static void engineTransport(const std::string& url, const std::string& route, BodyCallback done);
     void onRegistrationAnswer(const rapidjson::Value& document);
 
     Transport transport_;

@@ -9,31 +9,32 @@
 
 namespace {
 
-// A request path: a literal head, then one segment per argument, each after
-// a "/", in the order they are added.
+// A request path: a literal head, the route, then one segment per argument,
+// each after a "/", in the order they are added.
 class Path {
   public:
-    explicit Path(const char* head) : text_(head) {}
+    explicit Path(const char* head) : head_(head) {}
 
     Path& number(int value) {
-        text_ += '/';
-        text_ += std::to_string(value);
+        arguments_ += '/';
+        arguments_ += std::to_string(value);
         return *this;
     }
     Path& text(std::string_view value) {
-        text_ += '/';
-        text_ += url_encode(value);
+        arguments_ += '/';
+        arguments_ += url_encode(value);
         return *this;
     }
     Path& composed(std::string_view value) {
-        text_ += '/';
-        text_ += composed_segment(value);
+        arguments_ += '/';
+        arguments_ += composed_segment(value);
         return *this;
     }
-    void send() { Http::getInstance()->sendRequest(std::move(text_)); }
+    void send() { Http::getInstance()->sendRequest(head_, std::move(arguments_)); }
 
   private:
-    std::string text_;
+    const char* head_;
+    std::string arguments_;
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ class StateImport {
   public:
     // The account values of the player's state ("player"): gold, and the
     // boosts' end times on the device's clock, -1 where the server sent no
-    // date.
+    // date. Its id is not read: only the answer to a registration names this
+    // device's player.
     struct Account {
         int golds = 0;
         int64_t plus = -1;

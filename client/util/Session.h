@@ -1,8 +1,7 @@
 #pragma once
 // Who plays on this device and how far the server's clock is from the
 // device's: the two values that every floor of the client reads (the link's
-// paths and its "is this the registration answer" test, the store's inbox,
-// every countdown). They have one home, here, under the setting names they
+// paths, the store's inbox, every countdown). They have one home, here, under the setting names they
 // have always had ("player_id", "time_diff"), so that data folders of
 // earlier runs keep working.
 //

@@ -136,18 +136,15 @@ TEST_F(CurrentVillageTest, NewVillageListsKeepOrReplaceTheCurrentVillage) {
     EXPECT_EQ(game().getVillageId(), 4);
 }
 
-// The player as each floor sees it: the game manager, the link's {P}, the
-// store's inbox (one letter to player 31 is stored), and whether the link
-// would still take an object for the registration answer.
+// The player as each floor sees it: the game manager, the link's {P}, and
+// the store's inbox (one letter to player 31 is stored).
 struct SeenPlayer {
     int game;
     std::string path;
     size_t inbox;
-    bool awaitsRegistration;
     bool operator==(const SeenPlayer&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const SeenPlayer& seen) {
-        return out << "{game " << seen.game << ", " << seen.path << ", inbox " << seen.inbox
-                   << (seen.awaitsRegistration ? ", awaits registration}" : "}");
+        return out << "{game " << seen.game << ", " << seen.path << ", inbox " << seen.inbox << "}";
     }
 };
 
@@ -159,29 +156,25 @@ class PlayerTest : public GameTest {
     }
 
     SeenPlayer seen() {
-        SeenPlayer now{game().getPlayerId(), "", MessageModel::getInboxMessages().size(), false};
+        SeenPlayer now{game().getPlayerId(), "", MessageModel::getInboxMessages().size()};
         ServerSide::getInstance()->updateGameData();
         now.path = lastPath();
-        // A refused registration fails and changes nothing; a state document
-        // raises "Data Updated".
-        raised.clear();
-        answer(R"({"player": {"id": 0}})");
-        now.awaitsRegistration = raised == std::vector<std::string>{events::kUpdateFailed};
         return now;
     }
 };
 
 TEST_F(PlayerTest, TheRegisteredIdIsTheOneEveryFloorSees) {
-    answer(R"({"player": {"id": 31}})");
+    ServerSide::getInstance()->registerPlayer("Ann", "dev-1");
+    pending.back()(R"({"player": {"id": 31}})");
     ASSERT_EQ(raised, std::vector<std::string>{events::kRegistered});
-    const SeenPlayer registered{31, "game/player/31", 1, false};
+    const SeenPlayer registered{31, "game/player/31", 1};
     EXPECT_EQ(seen(), registered);
     EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 31);
     GameManager::resetForTests();
     EXPECT_EQ(seen(), registered) << "a new game manager";
 
     game().setPlayerId(7);
-    EXPECT_EQ(seen(), (SeenPlayer{7, "game/player/7", 0, false}));
+    EXPECT_EQ(seen(), (SeenPlayer{7, "game/player/7", 0}));
     EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 7);
 }
 
@@ -195,10 +188,10 @@ TEST_F(PlayerTest, ADamagedStoredIdIsNoPlayerAnywhere) {
     for (const auto& [note, value] : stored) {
         engine::Settings::instance().setInteger("player_id", value);
         GameManager::resetForTests();
-        EXPECT_EQ(seen(), (SeenPlayer{0, "game/player/0", 0, true})) << note;
+        EXPECT_EQ(seen(), (SeenPlayer{0, "game/player/0", 0})) << note;
     }
     engine::Settings::instance().setInteger("player_id", 31);
-    EXPECT_EQ(seen(), (SeenPlayer{31, "game/player/31", 1, false}));
+    EXPECT_EQ(seen(), (SeenPlayer{31, "game/player/31", 1}));
 }
 
 TEST_F(PlayerTest, TheServerClockOffsetIsTheStoresAndTheCountdownsToo) {

@@ -3,22 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "client/app/GameFixture.h"
 #include "engine/HttpClient.h"
+#include "engine/Log.h"
 #include "engine/MainQueue.h"
 #include "net/ServerSide.h"
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using testing_support::GameTest;
 using Events = std::vector<std::string>;
 
-class HttpAnswerTest : public GameTest {};
+class HttpAnswerTest : public GameTest {
+  protected:
+    // Sends a registration and delivers `body` as its answer.
+    void answerRegistration(const std::string& body) {
+        ServerSide::getInstance()->registerPlayer("Ann", "dev-1");
+        pending.back()(body);
+    }
+};
 
 // Answers that are not a game document, before and after registration
 // alike: each ends in exactly one "Update Failed" and changes nothing.
@@ -86,19 +97,52 @@ TEST_F(HttpAnswerTest, RegistrationAnswers) {
         engine::Settings::instance().setInteger("player_id", 0);
         game().setPlayerId(0);
         raised.clear();
-        answer(c.body);
+        answerRegistration(c.body);
         EXPECT_EQ(raised, Events{c.id ? events::kRegistered : events::kUpdateFailed}) << c.body;
         EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), c.id) << c.body;
         EXPECT_EQ(game().getPlayerId(), c.id) << c.body;
     }
 }
 
-TEST_F(HttpAnswerTest, WithAPlayerStoredObjectsAreStateDocuments) {
-    registerAs(8);
-    answer(R"({"player":{"id":17}})");
-    EXPECT_EQ(raised, Events{events::kDataUpdated});
-    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 8);
-    EXPECT_EQ(game().getPlayerId(), 8);
+// An answer to anything but a registration never names this device's
+// player, whatever "player" member it holds: an error page in reply to the
+// names list, a state document, before registration and after it.
+TEST_F(HttpAnswerTest, OnlyTheRegistrationsAnswerSetsThePlayer) {
+    struct Request {
+        const char* name;
+        void (*send)();
+    };
+    const Request requests[] = {
+        {"names list", [] { ServerSide::getInstance()->getPlayersNames(); }},
+        {"player state", [] { ServerSide::getInstance()->updateGameData(); }},
+        {"world", [] { ServerSide::getInstance()->getWorldData(); }},
+        {"letter", [] { ServerSide::getInstance()->sendMessage(3, "Hi", "game/register"); }},
+    };
+    const char* bodies[] = {
+        R"({"player":{"id":999}})",
+        R"({"error":"not found","player":{"id":999}})",
+        R"({"villages":[{"id":4,"name":"Oak"}],"player":{"id":999,"golds":70}})",
+    };
+    for (int stored : {0, 8}) {
+        registerAs(stored);
+        for (const Request& request : requests) {
+            for (const char* body : bodies) {
+                SCOPED_TRACE(std::string(request.name) + ", player " + std::to_string(stored) + ": " + body);
+                raised.clear();
+                request.send();
+                pending.back()(body);
+                EXPECT_EQ(raised, Events{events::kDataUpdated});
+                EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), stored);
+                EXPECT_EQ(game().getPlayerId(), stored);
+            }
+        }
+    }
+    // The state document's "player" still carries the account values.
+    EXPECT_EQ(game().getGolds(), 70);
+
+    answerRegistration(R"({"player":{"id":999}})");
+    EXPECT_EQ(raised.back(), events::kRegistered);
+    EXPECT_EQ(game().getPlayerId(), 999);
 }
 
 // The whole start-up through the engine's real HTTP client and a server on
@@ -167,6 +211,40 @@ TEST_F(LoopbackHttpTest, StartUpOverRealHttp) {
     EXPECT_EQ(raised, (Events{events::kDataUpdated, events::kRegistered, events::kDataUpdated,
                               events::kDataUpdated}));
     EXPECT_EQ(game().getGolds(), 70);
+}
+
+// A failed request is logged by its route and status: the names, texts
+// and the player code of its arguments stay out of the log.
+TEST_F(LoopbackHttpTest, FailedRequestsLogTheirRouteOnly) {
+    testing_support::LoopbackServer server;
+    server.get(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<h1>Internal Server Error</h1>", "text/html");
+    });
+    ASSERT_TRUE(server.start());
+    testing_support::RefusingPort refusing;
+    testing_support::TempDir logFolder;
+    const std::string logPath = logFolder.file("game.log");
+    ASSERT_TRUE(engine::setLogFile(logPath));
+
+    ServerSide& link = *ServerSide::getInstance();
+    for (const std::string& base : {server.url(""), "http://127.0.0.1:" + std::to_string(refusing.port())}) {
+        Http::setBaseUrl(base);
+        raised.clear();
+        link.sendMessage(3, "SecretSubject", "MeetAtTheOldMill");
+        link.registerPlayer("Hildegard", "code-7f3a91");
+        ASSERT_TRUE(waitForEvents(2));
+    }
+    engine::setLogFile("");
+
+    std::ifstream in(logPath);
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("status 500 for messages/create"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("for game/register\n"), std::string::npos) << log.str();
+    for (const char* secret : {"SecretSubject", "MeetAtTheOldMill", "Hildegard", "code-7f3a91", "/3/"}) {
+        EXPECT_EQ(log.str().find(secret), std::string::npos) << secret << " in\n" << log.str();
+    }
 }
 
 TEST_F(LoopbackHttpTest, NoServerIsAFailedUpdate) {

@@ -10,14 +10,6 @@
 
 using engine::Vec2;
 
-namespace {
-
-constexpr engine::Size kTextBoxSize{460, 300};
-constexpr float kInputFontSize = 26;
-constexpr engine::Color kInputBlue{0, 0, 255};
-
-}  // namespace
-
 std::unique_ptr<AddPostDialog> AddPostDialog::createDialog(int allianceId, int parentId) {
     auto dialog = std::make_unique<AddPostDialog>();
     dialog->alliance = allianceId;
@@ -29,23 +21,11 @@ std::unique_ptr<AddPostDialog> AddPostDialog::createDialog(int allianceId, int p
 // Everything is laid out from the frame's top left corner (X, Y).
 bool AddPostDialog::init() {
     if (!initWithTitle("Write Post")) return false;
-    const float X = frameLeft, Y = frameTop;
-    const ui::TextStyle caption{ui::kFigureFont, kInputFontSize, ui::kDarkBrown};
-
-    ui::addText(*this, "Title", caption, Vec2(X + 40, Y - 90), ui::kTextZ, Vec2(0, 0.5f))
-        ->setTag(kTitleLabelTag);
-    auto title = GameUtilities::createInput("", Vec2(X + 30, Y - 130), Vec2(0, 0.5f), kTitleMaxLength);
-    title_ = addChild(std::move(title), ui::kTextZ);
-
-    ui::addText(*this, "Message", caption, Vec2(X + 40, Y - 190), ui::kTextZ, Vec2(0, 0.5f));
-    auto text = engine::EditBox::create(kTextBoxSize, "textarea_input.png");
-    text->setPosition(X + 30, Y - 380);
-    text->setAnchor(Vec2(0, 0.5f));
-    text->setFont(ui::kFigureFont, kInputFontSize);
-    text->setFontColor(kInputBlue);
-    text->setMaxLength(kTextMaxLength);
-    text->setReturnType(engine::EditBox::ReturnType::Done);
-    text_ = addChild(std::move(text), ui::kTextZ);
+    ui::WritingForm form =
+        ui::addWritingForm(*this, {"Title", "Message", kTitleMaxLength, kTextMaxLength, "", ""});
+    form.lineCaption->setTag(kTitleLabelTag);
+    title_ = form.line;
+    text_ = form.text;
 
     addSendButton();
     return true;

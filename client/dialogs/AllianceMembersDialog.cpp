@@ -10,6 +10,7 @@
 #include "store/PlayerModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/TableCell.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -51,7 +52,7 @@ bool AllianceMembersDialog::init() {
 }
 
 void AllianceMembersDialog::addItem(const std::string& label, const std::string& value, int index) {
-    pendingRows_.push_back(AllianceRows::infoRow(label, value, index));
+    pendingRows_.push_back(TableCell::captionRow(label, value, index));
 }
 
 void AllianceMembersDialog::addMember(const Player& member, int index) {

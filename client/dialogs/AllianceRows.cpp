@@ -28,14 +28,6 @@ std::unique_ptr<engine::MenuItem> smallButton(const std::string& caption, Allian
 
 }  // namespace
 
-std::unique_ptr<engine::Node> AllianceRows::infoRow(const std::string& caption, const std::string& value,
-                                                    int index) {
-    auto cell = TableCell::create(kRowSize, index);
-    cell->setContent(caption);
-    cell->setContent2(value);
-    return cell->render();
-}
-
 std::unique_ptr<engine::Node> AllianceRows::nameRow(const std::string& name, int index,
                                                     engine::MenuItem::Callback open, int tag) {
     auto cell = TableCell::create(kRowSize, index);

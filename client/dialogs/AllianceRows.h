@@ -2,7 +2,6 @@
 // The rows and the list that the alliance dialogs share, so that each of
 // them is only its own content:
 //
-//   infoRow       a caption and its value
 //   nameRow       a name with the disclosure button that opens it
 //   requestRow    a name with "View" and "Accept" (a join request or an
 //                 invitation)
@@ -37,9 +36,6 @@ class AllianceRows {
     static constexpr int kCaptionTag = 200;
     static constexpr float kCaptionSize = 26;
 
-    // content = the caption, content2 = the value; style = the index.
-    static std::unique_ptr<engine::Node> infoRow(const std::string& caption, const std::string& value,
-                                                 int index);
     // content = the name; the disclosure button carries the tag.
     static std::unique_ptr<engine::Node> nameRow(const std::string& name, int index,
                                                  engine::MenuItem::Callback open, int tag);

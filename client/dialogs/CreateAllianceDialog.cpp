@@ -14,7 +14,6 @@ namespace {
 constexpr int kNameLength = AllianceRows::kNameLength;
 constexpr int kDescriptionLength = AllianceRows::kDescriptionLength;
 constexpr int kCaptionTag = AllianceRows::kCaptionTag;
-const ui::TextStyle kCaption{ui::kFigureFont, AllianceRows::kCaptionSize, ui::kDarkBrown};
 
 }  // namespace
 
@@ -28,24 +27,12 @@ std::unique_ptr<CreateAllianceDialog> CreateAllianceDialog::createDialog() {
 // written; "Create" sits in the frame's lower right.
 bool CreateAllianceDialog::init() {
     if (!initWithTitle("Create Alliance")) return false;
-    const float x = frameLeft, y = frameTop;
-    const Vec2 leftMiddle(0, 0.5f);
-
-    name_ = addChild(GameUtilities::createInput("", Vec2(x + 30, y - 130), leftMiddle, kNameLength),
-                     ui::kContentZ);
-    ui::addText(*this, "Alliance name", kCaption, Vec2(x + 40, y - 90), ui::kTextZ, leftMiddle)
-        ->setTag(kCaptionTag);
-
-    auto description = engine::EditBox::create(engine::Size(460, 300), "textarea_input.png");
-    description->setPosition(x + 30, y - 380);
-    description->setAnchor(leftMiddle);
-    description->setFont(ui::kFigureFont, 26);
-    description->setFontColor(engine::Color(0, 0, 255));
-    description->setMaxLength(kDescriptionLength);
-    description->setReturnType(engine::EditBox::ReturnType::Done);
-    description_ = addChild(std::move(description), ui::kContentZ);
-    ui::addText(*this, "Alliance description", kCaption, Vec2(x + 40, y - 190), ui::kTextZ, leftMiddle)
-        ->setTag(kCaptionTag);
+    ui::WritingForm form = ui::addWritingForm(
+        *this, {"Alliance name", "Alliance description", kNameLength, kDescriptionLength, "", ""});
+    form.lineCaption->setTag(kCaptionTag);
+    form.textCaption->setTag(kCaptionTag);
+    name_ = form.line;
+    description_ = form.text;
 
     auto create = GameUtilities::createButton(
         "Create", [this](engine::Node* sender) { createAlliance(sender); },

@@ -28,10 +28,7 @@ void PlayerCard::addStanding(const Player& player) {
 }
 
 void PlayerCard::addItem(const std::string& label, const std::string& value, int index) {
-    auto cell = TableCell::create(engine::Size(kRowWidth, kRowHeight), index);
-    cell->setContent(label);
-    cell->setContent2(value);
-    pending_.push_back(cell->render());
+    pending_.push_back(TableCell::captionRow(label, value, index));
 }
 
 engine::MenuItem* PlayerCard::addButton(const std::string& caption, engine::MenuItem::Callback callback) {

@@ -17,8 +17,6 @@ constexpr int kBodyLength = 127;
 // The tag of the two captions over the inputs.
 constexpr int kCaptionTag = 200;
 
-const ui::TextStyle kCaption{ui::kFigureFont, 26, ui::kDarkBrown};
-
 }  // namespace
 
 std::unique_ptr<SendMessageDialog> SendMessageDialog::createDialog(int id, bool toAlliance) {
@@ -33,23 +31,11 @@ std::unique_ptr<SendMessageDialog> SendMessageDialog::createDialog(int id, bool 
 // corner; Send sits in the frame's lower right.
 bool SendMessageDialog::init() {
     if (!initWithTitle("Write Message")) return false;
-    const float x = frameLeft, y = frameTop;
-
-    title_ = addChild(GameUtilities::createInput("", Vec2(x + 30, y - 130), Vec2(0, 0.5f), kTitleLength),
-                      ui::kContentZ);
-    ui::addText(*this, "Title", kCaption, Vec2(x + 40, y - 90), ui::kTextZ, Vec2(0, 0.5f))
-        ->setTag(kCaptionTag);
-
-    auto body = engine::EditBox::create(engine::Size(460, 300), "textarea_input.png");
-    body->setPosition(x + 30, y - 380);
-    body->setAnchor(Vec2(0, 0.5f));
-    body->setFont(ui::kFigureFont, 26);
-    body->setFontColor(engine::Color(0, 0, 255));
-    body->setMaxLength(kBodyLength);
-    body->setReturnType(engine::EditBox::ReturnType::Done);
-    body_ = addChild(std::move(body), ui::kContentZ);
-    ui::addText(*this, "Message", kCaption, Vec2(x + 40, y - 190), ui::kTextZ, Vec2(0, 0.5f))
-        ->setTag(kCaptionTag);
+    ui::WritingForm form = ui::addWritingForm(*this, {"Title", "Message", kTitleLength, kBodyLength, "", ""});
+    form.lineCaption->setTag(kCaptionTag);
+    form.textCaption->setTag(kCaptionTag);
+    title_ = form.line;
+    body_ = form.text;
 
     addSendButton();
     return true;

@@ -72,10 +72,7 @@ void VillageDialog::addVillageRows() {
 }
 
 void VillageDialog::addItem(const std::string& label, const std::string& value, int index) {
-    auto cell = TableCell::create(kRowSize, index);
-    cell->setContent(label);
-    cell->setContent2(value);
-    pendingRows_.push_back(cell->render());
+    pendingRows_.push_back(TableCell::captionRow(label, value, index));
 }
 
 // The table stacks its first row lowest, and the first row added is the top.

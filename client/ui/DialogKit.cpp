@@ -114,6 +114,24 @@ std::string unitPicture(int unitType) {
     return frame;
 }
 
+WritingForm addWritingForm(engine::Node& dialog, const WritingFields& fields) {
+    const DialogFrame f = DialogFrame::visible();
+    const TextStyle caption{kFigureFont, 26, kDarkBrown};
+    const engine::Vec2 leftMiddle(0, 0.5f);
+    WritingForm form;
+    form.lineCaption =
+        addText(dialog, fields.lineCaption, caption, engine::Vec2(f.L + 40, f.T - 90), kTextZ, leftMiddle);
+    form.line = dialog.addChild(GameUtilities::createInput(fields.line, engine::Vec2(f.L + 30, f.T - 130),
+                                                           leftMiddle, fields.lineLength),
+                                kContentZ);
+    form.textCaption =
+        addText(dialog, fields.textCaption, caption, engine::Vec2(f.L + 40, f.T - 190), kTextZ, leftMiddle);
+    form.text = dialog.addChild(GameUtilities::createTextArea(fields.text, engine::Vec2(f.L + 30, f.T - 380),
+                                                              leftMiddle, fields.textLength),
+                                kContentZ);
+    return form;
+}
+
 void replaceDialog(engine::Node& current, std::unique_ptr<engine::Node> next) {
     engine::Node* parent = current.parent();
     if (!parent) return;

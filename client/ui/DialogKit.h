@@ -11,6 +11,7 @@
 //   addMessage         the one message line under a dialog's content
 //   addActions, actionPosition   the action buttons (tag 150) and where they go
 //   unitIcon, unitPicture  a unit type's small and big pictures
+//   addWritingForm     the captioned one-line and tall inputs of a dialog that writes
 //   levelText          "<name> level <two-wide level>"
 //   replaceDialog      puts a new dialog in the place of the current one
 //
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EditBox.h"
 #include "engine/Geometry.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -126,6 +128,28 @@ engine::Vec2 actionPosition(ActionSide side);
 // the big picture of the unit dialogs.
 std::string unitIcon(int unitType);
 std::string unitPicture(int unitType);
+
+// The inputs of a dialog that writes something (a letter, a post, an
+// alliance), counted from the frame's top left corner (L, T): the first
+// caption at (L + 40, T − 90) over a one-line box at (L + 30, T − 130), the
+// second at (L + 40, T − 190) over a 460 × 300 box at (L + 30, T − 380);
+// captions in the figures font, size 26, dark, at the text z-order, the
+// boxes at the content z-order.
+struct WritingForm {
+    engine::Label* lineCaption = nullptr;
+    engine::EditBox* line = nullptr;
+    engine::Label* textCaption = nullptr;
+    engine::EditBox* text = nullptr;
+};
+struct WritingFields {
+    std::string lineCaption;
+    std::string textCaption;
+    int lineLength = 25;
+    int textLength = 127;
+    std::string line;  // what the boxes start with
+    std::string text;
+};
+WritingForm addWritingForm(engine::Node& dialog, const WritingFields& fields);
 
 // "<name> level <level, two wide>", as requirements are written.
 std::string levelText(const std::string& name, int level);

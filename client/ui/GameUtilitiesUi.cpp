@@ -37,9 +37,11 @@ std::unique_ptr<engine::EditBox> GameUtilities::createInput(const std::string& t
     return createInput(text, position, anchor, 25);
 }
 
-std::unique_ptr<engine::EditBox> GameUtilities::createInput(const std::string& text, Vec2 position,
-                                                            Vec2 anchor, int maxLength) {
-    auto input = engine::EditBox::create(engine::Size(460, 48), "text_input.png");
+namespace {
+
+std::unique_ptr<engine::EditBox> createBox(engine::Size size, const char* frame, const std::string& text,
+                                           Vec2 position, Vec2 anchor, int maxLength) {
+    auto input = engine::EditBox::create(size, frame);
     input->setPosition(position);
     input->setAnchor(anchor);
     input->setFont(ui::kFigureFont, 26);
@@ -48,6 +50,18 @@ std::unique_ptr<engine::EditBox> GameUtilities::createInput(const std::string& t
     input->setText(text);
     input->setReturnType(engine::EditBox::ReturnType::Done);
     return input;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::EditBox> GameUtilities::createInput(const std::string& text, Vec2 position,
+                                                            Vec2 anchor, int maxLength) {
+    return createBox(engine::Size(460, 48), "text_input.png", text, position, anchor, maxLength);
+}
+
+std::unique_ptr<engine::EditBox> GameUtilities::createTextArea(const std::string& text, Vec2 position,
+                                                               Vec2 anchor, int maxLength) {
+    return createBox(engine::Size(460, 300), "textarea_input.png", text, position, anchor, maxLength);
 }
 
 std::unique_ptr<engine::ScrollView> GameUtilities::createTable(

@@ -53,6 +53,14 @@ std::string TableCell::backgroundFrame(Size size, int style) {
     return "";
 }
 
+std::unique_ptr<engine::Node> TableCell::captionRow(const std::string& caption, const std::string& value,
+                                                    int style) {
+    TableCell cell(Size(518, 62), style);
+    cell.setContent(caption);
+    cell.setContent2(value);
+    return cell.render();
+}
+
 bool TableCell::isDarkRow(const std::string& frame) {
     for (const RowArt& art : kRowArt) {
         if (frame == art.even) return true;

@@ -65,6 +65,11 @@ class TableCell {
     // A new node of the row's size holding the row.
     std::unique_ptr<engine::Node> render() const;
 
+    // A short row (518 x 62) of a card: content = the caption, content2 =
+    // its value, the style as given.
+    static std::unique_ptr<engine::Node> captionRow(const std::string& caption, const std::string& value,
+                                                    int style);
+
     // A short row (518 x 62) that is a button: odd styles show the dark
     // picture with a dark caption and press to the light one, even styles
     // the other way round.

@@ -92,11 +92,13 @@ class GameUtilities {
                                                           engine::MenuItem::Callback callback,
                                                           engine::Vec2 position, ButtonSize size, int tag);
     // The standard 460 x 48 text field, blue text, at most 25 letters unless
-    // told otherwise.
+    // told otherwise; createTextArea is its 460 x 300 form for longer texts.
     static std::unique_ptr<engine::EditBox> createInput(const std::string& text, engine::Vec2 position,
                                                         engine::Vec2 anchor);
     static std::unique_ptr<engine::EditBox> createInput(const std::string& text, engine::Vec2 position,
                                                         engine::Vec2 anchor, int maxLength);
+    static std::unique_ptr<engine::EditBox> createTextArea(const std::string& text, engine::Vec2 position,
+                                                           engine::Vec2 anchor, int maxLength);
     // Stacks the rows upwards from the bottom (the first node is the lowest
     // row) into a vertical scroll view of `viewSize` at `position`, showing
     // the top row first; a list shorter than the view sits at its top. Null

@@ -113,7 +113,7 @@ void GameServer::configure() {
         if (withinLimits(request, config_, response)) {
             // The target as the request line carries it: httplib's decoded
             // path would let an encoded "/" split a name.
-            Answer answer = service_->handle(request.target);
+            Answer answer = service_->handle(request.target, request.get_header_value("Authorization"));
             response.status = answer.status;
             response.set_content(answer.body, answer.contentType.c_str());
         }

@@ -48,7 +48,10 @@ GameService::GameService(World& world) : world_(world) {
     addForumRoutes();
 }
 
-Answer GameService::handle(std::string_view target) { return router_.route(target); }
+Answer GameService::handle(std::string_view target, std::string_view authorization) {
+    (void)authorization;
+    return router_.route(target);
+}
 
 Answer GameService::failed() { return Answer::error(500, "the world could not be read or changed"); }
 

@@ -20,8 +20,9 @@ class GameService {
   public:
     explicit GameService(World& world);
 
-    // The answer to a GET of `target` (the raw request target).
-    Answer handle(std::string_view target);
+    // The answer to a GET of `target` (the raw request target) sent with
+    // the value of its Authorization header (empty when it had none).
+    Answer handle(std::string_view target, std::string_view authorization = {});
 
   private:
     using Action = std::function<bool(WorldContext&, int actor)>;

@@ -34,6 +34,11 @@ struct ServerConfig {
     size_t maxHeaderCount = 64;
     size_t maxHeaderBytes = 16384;
     size_t maxPayloadBytes = 0;  // the protocol has no request bodies
+    // Connections beyond either limit are answered 503 and closed; a head
+    // not read in full within headerTimeout closes its connection.
+    size_t maxConnections = 16384;
+    size_t maxConnectionsPerAddress = 256;
+    std::chrono::milliseconds headerTimeout{5000};
 };
 
 }  // namespace server

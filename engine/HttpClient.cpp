@@ -41,6 +41,12 @@ void initCurlOnce() {
     });
 }
 
+// A line break inside a header line would end it and start another header
+// (or the body) that the caller never meant to send.
+bool isSafeHeaderLine(const std::string& line) {
+    return line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
 std::string describeSize(size_t bytes) {
     constexpr size_t kKiB = 1024;
     constexpr size_t kMiB = 1024 * kKiB;
@@ -57,6 +63,9 @@ std::string describeSize(size_t bytes) {
 struct HttpClient::Transfer {
     Request request;
     CURL* easy = nullptr;
+    // The request's own header lines; libcurl reads them until the easy
+    // handle is cleaned up, so they are freed after it.
+    curl_slist* headerList = nullptr;
     std::string body;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -64,6 +73,7 @@ struct HttpClient::Transfer {
     explicit Transfer(Request r) : request(std::move(r)) {}
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -121,6 +131,14 @@ bool HttpClient::Transfer::configure() {
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_USERAGENT, "Ardenmark");
+    // Verbose output would print every header sent, credentials included.
+    set(CURLOPT_VERBOSE, 0L);
+    for (const std::string& line : request.headers) {
+        curl_slist* longer = curl_slist_append(headerList, line.c_str());
+        if (!longer) return false;
+        headerList = longer;
+    }
+    if (headerList) set(CURLOPT_HTTPHEADER, headerList);
     if (!options.caFile.empty()) {
         set(CURLOPT_CAINFO, options.caFile.c_str());
         std::error_code ignored;
@@ -179,22 +197,31 @@ size_t HttpClient::inFlight() const {
     return inFlight_;
 }
 
-void HttpClient::get(const std::string& url, Callback done) {
+void HttpClient::get(const std::string& url, Callback done) { get(url, Headers{}, std::move(done)); }
+
+void HttpClient::get(const std::string& url, Headers headers, Callback done) {
+    if (!std::all_of(headers.begin(), headers.end(), isSafeHeaderLine))
+        return failAtOnce(url, "Bad request header", std::move(done));
     std::unique_lock lock(mutex_);
     if (stopping_ || !startWorkerLocked()) {
-        HttpResponse response;
-        response.url = url;
-        response.error = stopping_ ? "HTTP client is shut down" : "HTTP client could not start";
+        bool stopping = stopping_;
         lock.unlock();
-        // Not tied to alive_: this answer is given after shutdown on purpose.
-        MainQueue::instance().post([response = std::move(response), done = std::move(done)] {
-            if (done) done(response);
-        });
-        return;
+        return failAtOnce(url, stopping ? "HTTP client is shut down" : "HTTP client could not start",
+                          std::move(done));
     }
-    incoming_.push_back(Request{url, std::move(done), options_});
+    incoming_.push_back(Request{url, std::move(headers), std::move(done), options_});
     ++inFlight_;
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::failAtOnce(const std::string& url, std::string error, Callback done) {
+    HttpResponse response;
+    response.url = url;
+    response.error = std::move(error);
+    // Not tied to alive_: this answer is given after shutdown on purpose.
+    MainQueue::instance().post([response = std::move(response), done = std::move(done)] {
+        if (done) done(response);
+    });
 }
 
 bool HttpClient::startWorkerLocked() {

@@ -6,6 +6,9 @@
 // in the frame loop like any other game code. Only http and https are spoken,
 // redirects are not followed, TLS certificates are always verified, and the
 // URL's path is sent as written: "." and ".." segments are not resolved.
+//
+// A request may carry header lines of its own (credentials, say). Their
+// values are never logged, neither here nor by libcurl's verbose output.
 
 #include <atomic>
 #include <cstddef>
@@ -39,6 +42,8 @@ class HttpClient {
         std::string caFile;
     };
     using Callback = std::function<void(const HttpResponse&)>;
+    // Extra request header lines, each "Name: value".
+    using Headers = std::vector<std::string>;
 
     // The process-wide client, created on first use and shut down at exit.
     static HttpClient& instance();
@@ -59,6 +64,10 @@ class HttpClient {
     // unless the client is shut down first. After shutdown() it still runs,
     // with a failed response.
     void get(const std::string& url, Callback done);
+    // The same with header lines sent as given. A line holding a carriage
+    // return, a line feed or a NUL would smuggle in headers of its own: the
+    // request is then not sent and fails with "Bad request header".
+    void get(const std::string& url, Headers headers, Callback done);
 
     // Requests sent whose completion has not been handed to MainQueue yet.
     size_t inFlight() const;
@@ -70,11 +79,14 @@ class HttpClient {
   private:
     struct Request {
         std::string url;
+        Headers headers;
         Callback done;
         Options options;
     };
     struct Transfer;
 
+    // Answers a request that is not sent, on the main thread like any other.
+    static void failAtOnce(const std::string& url, std::string error, Callback done);
     bool startWorkerLocked();
     void run();
     void startIncoming(std::vector<std::unique_ptr<Transfer>>& active);

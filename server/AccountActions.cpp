@@ -1,40 +1,60 @@
 #include "server/AccountActions.h"
 
+#include <optional>
+
 #include "rules/Winners.h"
+#include "server/Credentials.h"
 #include "server/Database.h"
+#include "server/PlayerNames.h"
 #include "server/Rankings.h"
 #include "server/TextRules.h"
 #include "server/VillageFactory.h"
 
 namespace server {
 
-int AccountActions::registerPlayer(const std::string& name, const std::string& code) {
-    if (!TextRules::name(name, TextRules::kPlayerNameMin, TextRules::kPlayerNameMax)) return 0;
-    if (!TextRules::name(code, 0, TextRules::kCodeMax)) return 0;
-    // A taken name answered with its own code is the same registration sent
-    // again, typically after its answer was lost: it gets the same player,
-    // so the account is not orphaned. The world's own player has no code a
-    // client could have chosen and is never handed out.
-    Query taken = context_.db.query("SELECT id, code FROM players WHERE name = ?");
-    taken.bind(1, name);
-    if (taken.step()) {
+AccountActions::Registration AccountActions::registerPlayer(const std::string& sentName,
+                                                            const std::string& code) {
+    std::optional<std::string> cleaned = PlayerNames::clean(sentName);
+    if (!cleaned || !TextRules::name(*cleaned, TextRules::kPlayerNameMin, TextRules::kPlayerNameMax))
+        return {};
+    if (!TextRules::name(code, 0, TextRules::kCodeMax)) return {};
+    const std::string& name = *cleaned;
+    const std::string nameKey = PlayerNames::key(name);
+    const std::string codeHash = Credentials::codeHash(code);
+    // A name taken, also in another case or form, refuses the registration,
+    // unless it is the same name answered with its own code: the same
+    // registration sent again, typically after its answer was lost. It gets
+    // the same player, so the account is not orphaned. Without a code there
+    // is nothing to tell the first sender from anyone else, and the world's
+    // own player has no code a client could have chosen: neither is ever
+    // handed out.
+    Query taken = context_.db.query("SELECT id, code, name FROM players WHERE name_key = ?");
+    taken.bind(1, nameKey);
+    bool nameTaken = false;
+    while (taken.step()) {
+        nameTaken = true;
         int existing = taken.integer(0);
-        return existing != rules::kWorldPlayer && taken.text(1) == code ? existing : 0;
+        if (existing != rules::kWorldPlayer && !codeHash.empty() && taken.text(1) == codeHash &&
+            taken.text(2) == name)
+            return {existing, Credentials::issue(context_, existing)};
     }
-    if (!context_.db.query("INSERT INTO players (name, code, golds, created_at) VALUES (?, ?, ?, ?)")
+    if (nameTaken) return {};
+    if (!context_.db
+             .query("INSERT INTO players (name, name_key, code, golds, created_at) VALUES (?, ?, ?, ?, ?)")
              .bind(1, name)
-             .bind(2, code)
-             .bind(3, kStartingGolds)
-             .bind(4, context_.now)
+             .bind(2, nameKey)
+             .bind(3, codeHash)
+             .bind(4, kStartingGolds)
+             .bind(5, context_.now)
              .run()) {
-        return 0;
+        return {};
     }
     int player = static_cast<int>(context_.db.lastInsertId());
     VillageFactory factory(context_);
     auto [x, y] = factory.freeSquareNearCentre(player);
     const int64_t stock = kStartingStock;
-    if (factory.create(player, 0, name + "'s village", x, y, {stock, stock, stock, stock}) == 0) return 0;
-    return player;
+    if (factory.create(player, 0, name + "'s village", x, y, {stock, stock, stock, stock}) == 0) return {};
+    return {player, Credentials::issue(context_, player)};
 }
 
 bool AccountActions::claim(int player, const std::string& kind, int amount) {

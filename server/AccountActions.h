@@ -11,11 +11,18 @@ class AccountActions {
   public:
     explicit AccountActions(WorldContext& context) : context_(context) {}
 
-    // A new player with one village near the map's centre; 0 when the name
-    // is not 4 to 25 bytes of text or is taken (exact match), or the code
-    // is not acceptable. A taken name with the code it was registered with
-    // answers that player again and changes nothing.
-    int registerPlayer(const std::string& name, const std::string& code);
+    struct Registration {
+        int player = 0;     // 0: refused
+        std::string token;  // the player's new token, see Credentials
+    };
+
+    // A new player with one village near the map's centre; refused when the
+    // name is not 4 to 25 characters of text once cleaned (server/PlayerNames.h)
+    // or is taken, also by a name that differs only in case or form, or the
+    // code is not acceptable. A taken name sent with the (non-empty) code it was
+    // registered with is the same registration again: it answers that
+    // player with a new token, and the old token stops working.
+    Registration registerPlayer(const std::string& name, const std::string& code);
     bool claim(int player, const std::string& kind, int amount);
 
     static constexpr int kStartingGolds = 50;

@@ -5,6 +5,7 @@
 #include "server/ArmyOrder.h"
 #include "server/CommunityWriter.h"
 #include "server/ConstructionActions.h"
+#include "server/Credentials.h"
 #include "server/Database.h"
 #include "server/ForumActions.h"
 #include "server/ForumDocument.h"
@@ -49,11 +50,30 @@ GameService::GameService(World& world) : world_(world) {
 }
 
 Answer GameService::handle(std::string_view target, std::string_view authorization) {
-    (void)authorization;
-    return router_.route(target);
+    // Only the token's hash travels on: the routes compare it with the
+    // world's, and the token itself goes nowhere.
+    const std::string tokenHash = Credentials::tokenHashOf(authorization);
+    return router_.route(target, tokenHash);
 }
 
 Answer GameService::failed() { return Answer::error(500, "the world could not be read or changed"); }
+
+Answer GameService::unauthorized() {
+    return Answer::error(401, "this request needs the bearer token of the player it acts for");
+}
+
+Answer GameService::ownState(const RouteArgs& args, int player) {
+    if (args.credential().empty()) return unauthorized();
+    std::string body;
+    bool allowed = false;
+    bool ok = world_.read([&](WorldContext& context) {
+        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        if (allowed) body = StateDocument(context, player).write(false);
+    });
+    if (!ok) return failed();
+    if (!allowed) return unauthorized();
+    return Answer::json(std::move(body));
+}
 
 Answer GameService::stateOf(int player, int64_t atLeast, bool withMap) {
     std::string body;
@@ -77,50 +97,66 @@ Answer GameService::timeOnly(int64_t time) {
     return Answer::json(out.str());
 }
 
-Answer GameService::playerAction(int player, bool withMap, const Action& action) {
-    bool known = false;
+Answer GameService::playerAction(const RouteArgs& args, int player, bool withMap, const Action& action) {
+    // A request without a well-formed token is turned away before it costs
+    // a write transaction.
+    if (args.credential().empty()) return unauthorized();
+    bool allowed = false;
     auto time = world_.write([&](WorldContext& context) {
-        known = Villages(context).playerExists(player);
-        if (known) World::attempt(context.db, [&] { return action(context, player); });
+        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        if (allowed) World::attempt(context.db, [&] { return action(context, player); });
     });
     if (!time) return failed();
-    if (!known) return Answer::error(404, "no such player");
+    if (!allowed) return unauthorized();
     return stateOf(player, *time, withMap);
 }
 
-Answer GameService::objectAction(const ActorOf& actorOf, bool withMap, const Action& action) {
+// An object that no one owns (gone, or never there) refuses the action for
+// whoever asked; one that is another player's is not the caller's to touch.
+Answer GameService::objectAction(const RouteArgs& args, const ActorOf& actorOf, bool withMap,
+                                 const Action& action) {
+    if (args.credential().empty()) return unauthorized();
     int actor = 0;
+    bool allowed = false;
     auto time = world_.write([&](WorldContext& context) {
+        int caller = Credentials::playerOf(context, args.credential());
+        if (caller == 0) return;
         actor = actorOf(context);
-        if (actor > 0) World::attempt(context.db, [&] { return action(context, actor); });
+        allowed = actor <= 0 || actor == caller;
+        if (actor > 0 && allowed) World::attempt(context.db, [&] { return action(context, actor); });
     });
     if (!time) return failed();
+    if (!allowed) return unauthorized();
     return actor > 0 ? stateOf(actor, *time, withMap) : timeOnly(*time);
 }
 
-// Marking read and deleting name only the message: its receiver is taken
-// as the one acting, and without a player named in the path the answer
-// carries a state only when that player also wrote it, since the request
-// may as well have come from its sender.
-Answer GameService::messageAction(int message, int named, bool deleting) {
+// Marking read and deleting name the message, and maybe its reader: the
+// caller acts, and must be its sender or its receiver (and the player the
+// path names, if it names one).
+Answer GameService::messageAction(const RouteArgs& args, int message, int named, bool deleting) {
+    if (args.credential().empty()) return unauthorized();
     int actor = 0;
-    bool answerable = false;
+    bool allowed = false;
     auto time = world_.write([&](WorldContext& context) {
+        int caller = Credentials::playerOf(context, args.credential());
+        if (caller == 0 || (named != 0 && named != caller)) return;
+        allowed = true;
         Query query = context.db.query("SELECT sender, receiver FROM messages WHERE id = ?");
         query.bind(1, message);
         if (!query.step()) return;
-        int sender = query.integer(0);
-        int receiver = query.integer(1);
-        if (named != 0 && named != sender && named != receiver) return;
-        actor = named != 0 ? named : receiver;
-        answerable = named != 0 || sender == receiver;
+        if (caller != query.integer(0) && caller != query.integer(1)) {
+            allowed = false;
+            return;
+        }
+        actor = caller;
         MailActions mail(context, actor);
         World::attempt(context.db, [&] {
             return deleting ? mail.deleteMessage(message) : mail.markMessageRead(message);
         });
     });
     if (!time) return failed();
-    return answerable ? stateOf(actor, *time, false) : timeOnly(*time);
+    if (!allowed) return unauthorized();
+    return actor > 0 ? stateOf(actor, *time, false) : timeOnly(*time);
 }
 
 Answer GameService::names() {
@@ -139,21 +175,23 @@ Answer GameService::names() {
 }
 
 Answer GameService::registration(const std::string& name, const std::string& code) {
-    int player = 0;
+    AccountActions::Registration registered;
     auto time = world_.write([&](WorldContext& context) {
         World::attempt(context.db, [&] {
-            player = AccountActions(context).registerPlayer(name, code);
-            return player != 0;
+            registered = AccountActions(context).registerPlayer(name, code);
+            return registered.player != 0 && !registered.token.empty();
         });
     });
     if (!time) return failed();
+    if (registered.token.empty()) registered.player = 0;
     JsonOut out;
     out.startObject();
     out.timeMember("time", *time);
     out.key("player");
     out.startObject();
-    out.member("id", player);
+    out.member("id", registered.player);
     out.endObject();
+    if (registered.player != 0) out.member("token", registered.token);
     out.endObject();
     return Answer::json(out.str());
 }
@@ -177,9 +215,9 @@ void GameService::addStartRoutes() {
                 [this](const RouteArgs& args) { return registration(args.text(2), args.text(3)); });
     router_.add("game/world", [this](const RouteArgs&) { return worldMap(); });
     router_.add("game/player/{int}",
-                [this](const RouteArgs& args) { return stateOf(args.number(2), 0, false); });
+                [this](const RouteArgs& args) { return ownState(args, args.number(2)); });
     router_.add("player/claim/{int}/{text}/{int}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
             return AccountActions(context).claim(actor, args.text(3), args.number(4));
         });
     });
@@ -188,69 +226,76 @@ void GameService::addStartRoutes() {
 void GameService::addVillageRoutes() {
     router_.add("building/create/{int}/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [&](WorldContext& context, int actor) {
-                                return ConstructionActions(context, actor)
-                                    .create(village, args.number(3), args.number(4), args.number(5));
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return ConstructionActions(context, actor)
+                    .create(village, args.number(3), args.number(4), args.number(5));
+            });
     });
     router_.add("building/upgrade/{int}", [this](const RouteArgs& args) {
         int building = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
-                            [=](WorldContext& context, int actor) {
-                                return ConstructionActions(context, actor).upgrade(building);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
+            [=](WorldContext& context, int actor) {
+                return ConstructionActions(context, actor).upgrade(building);
+            });
     });
     router_.add("building/sell/{int}", [this](const RouteArgs& args) {
         int building = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
-                            [=](WorldContext& context, int actor) {
-                                return ConstructionActions(context, actor).sell(building);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
+            [=](WorldContext& context, int actor) {
+                return ConstructionActions(context, actor).sell(building);
+            });
     });
     router_.add("village/speedup/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [=](WorldContext& context, int actor) {
-                                return ConstructionActions(context, actor).speedUp(village);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [=](WorldContext& context, int actor) {
+                return ConstructionActions(context, actor).speedUp(village);
+            });
     });
     router_.add("village/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
         return objectAction(
-            [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
             [&](WorldContext& context, int actor) {
                 return VillageActions(context, actor).found(village, args.number(3), args.number(4));
             });
     });
     router_.add("village/rename/{int}/{text}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
-                            [&](WorldContext& context, int actor) {
-                                return VillageActions(context, actor).rename(village, args.text(3));
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
+            [&](WorldContext& context, int actor) {
+                return VillageActions(context, actor).rename(village, args.text(3));
+            });
     });
 }
 
 void GameService::addMilitaryRoutes() {
     router_.add("village/research/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [&](WorldContext& context, int actor) {
-                                return MilitaryActions(context, actor).research(village, args.number(3));
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MilitaryActions(context, actor).research(village, args.number(3));
+            });
     });
     router_.add("village/improve/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [&](WorldContext& context, int actor) {
-                                return MilitaryActions(context, actor).improve(village, args.number(3));
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MilitaryActions(context, actor).improve(village, args.number(3));
+            });
     });
     router_.add("training/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(4);
         return objectAction(
-            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
             [&](WorldContext& context, int actor) {
                 return MilitaryActions(context, actor).train(args.number(2), args.number(3), village);
             });
@@ -260,7 +305,7 @@ void GameService::addMilitaryRoutes() {
         if (!groups) return Answer::error(400, "malformed unit list");
         int village = args.number(2);
         return objectAction(
-            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
             [&](WorldContext& context, int actor) {
                 return MilitaryActions(context, actor).send(village, args.number(3), args.number(4), *groups);
             });
@@ -268,7 +313,7 @@ void GameService::addMilitaryRoutes() {
     router_.add("armies/return/{int}/{int}/{int}/{text}/{int}", [this](const RouteArgs& args) {
         auto groups = ArmyOrder::parse(args.text(5));
         if (!groups) return Answer::error(400, "malformed unit list");
-        return playerAction(args.number(6), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(6), false, [&](WorldContext& context, int actor) {
             return MilitaryActions(context, actor)
                 .recall(args.number(2), args.number(3), args.number(4), *groups);
         });
@@ -279,30 +324,32 @@ void GameService::addMarketRoutes() {
     router_.add("resources/buy/{int}/{text}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
         return objectAction(
-            [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
             [&](WorldContext& context, int actor) {
                 return MarketActions(context, actor).buy(village, args.text(3), args.number(4));
             });
     });
     router_.add("resources/exchange/{int}/{text}/{text}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [&](WorldContext& context, int actor) {
-                                return MarketActions(context, actor)
-                                    .exchange(village, args.text(3), args.text(4), args.number(5));
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MarketActions(context, actor)
+                    .exchange(village, args.text(3), args.text(4), args.number(5));
+            });
     });
     router_.add("resources/send/{int}/{int}/{text}", [this](const RouteArgs& args) {
         auto amounts = ArmyOrder::parseShipment(args.text(4));
         if (!amounts) return Answer::error(400, "malformed resource amounts");
         int village = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-                            [&](WorldContext& context, int actor) {
-                                return MarketActions(context, actor).send(village, args.number(3), *amounts);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
+            [&](WorldContext& context, int actor) {
+                return MarketActions(context, actor).send(village, args.number(3), *amounts);
+            });
     });
     router_.add("products/item/{text}/{int}", [this](const RouteArgs& args) {
-        return playerAction(args.number(3), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(3), false, [&](WorldContext& context, int actor) {
             return MarketActions(context, actor).buyBoost(args.text(2));
         });
     });
@@ -310,51 +357,53 @@ void GameService::addMarketRoutes() {
 
 void GameService::addMailRoutes() {
     router_.add("messages/read/{int}",
-                [this](const RouteArgs& args) { return messageAction(args.number(2), 0, false); });
+                [this](const RouteArgs& args) { return messageAction(args, args.number(2), 0, false); });
     router_.add("messages/read/{int}/{int}", [this](const RouteArgs& args) {
-        return messageAction(args.number(2), args.number(3), false);
+        return messageAction(args, args.number(2), args.number(3), false);
     });
     router_.add("messages/delete/{int}",
-                [this](const RouteArgs& args) { return messageAction(args.number(2), 0, true); });
+                [this](const RouteArgs& args) { return messageAction(args, args.number(2), 0, true); });
     router_.add("messages/delete/{int}/{int}", [this](const RouteArgs& args) {
-        return messageAction(args.number(2), args.number(3), true);
+        return messageAction(args, args.number(2), args.number(3), true);
     });
     router_.add("messages/create/{int}/{int}/{text}/{text}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
             return MailActions(context, actor).send(args.number(3), args.text(4), args.text(5));
         });
     });
     router_.add("messages/alliance/{int}/{text}/{text}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
             return MailActions(context, actor).sendToAlliance(args.text(3), args.text(4));
         });
     });
     router_.add("reports/read/{int}", [this](const RouteArgs& args) {
         int report = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfReport(context, report); }, false,
-                            [=](WorldContext& context, int actor) {
-                                return MailActions(context, actor).markReportRead(report);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfReport(context, report); }, false,
+            [=](WorldContext& context, int actor) {
+                return MailActions(context, actor).markReportRead(report);
+            });
     });
     router_.add("reports/delete/{int}", [this](const RouteArgs& args) {
         int report = args.number(2);
-        return objectAction([=](WorldContext& context) { return ownerOfReport(context, report); }, false,
-                            [=](WorldContext& context, int actor) {
-                                return MailActions(context, actor).deleteReport(report);
-                            });
+        return objectAction(
+            args, [=](WorldContext& context) { return ownerOfReport(context, report); }, false,
+            [=](WorldContext& context, int actor) {
+                return MailActions(context, actor).deleteReport(report);
+            });
     });
 }
 
 void GameService::addAllianceRoutes() {
     router_.add("alliances/create/{int}/{text}/{text}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
             return AllianceActions(context, actor).create(args.text(3), args.text(4));
         });
     });
     router_.add("alliances/update/{int}/{text}/{text}", [this](const RouteArgs& args) {
         int alliance = args.number(2);
         return objectAction(
-            [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
+            args, [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
             [&](WorldContext& context, int actor) {
                 return AllianceActions(context, actor).update(alliance, args.text(3), args.text(4));
             });
@@ -362,47 +411,75 @@ void GameService::addAllianceRoutes() {
     router_.add("alliances/invite/{int}/{int}", [this](const RouteArgs& args) {
         int alliance = args.number(2);
         return objectAction(
-            [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
+            args, [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
             [&](WorldContext& context, int actor) {
                 return AllianceActions(context, actor).invite(alliance, args.number(3));
             });
     });
     router_.add("alliances/accept/{int}/{int}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
             return AllianceActions(context, actor).accept(args.number(3));
         });
     });
     router_.add("alliances/request/{int}/{int}", [this](const RouteArgs& args) {
-        return playerAction(args.number(3), false, [&](WorldContext& context, int actor) {
+        return playerAction(args, args.number(3), false, [&](WorldContext& context, int actor) {
             return AllianceActions(context, actor).requestToJoin(args.number(2));
         });
     });
     router_.add("alliances/kick/{int}", [this](const RouteArgs& args) {
         int player = args.number(2);
         return objectAction(
+            args,
             [=](WorldContext& context) { return AllianceActions::founderOfAllianceOf(context, player); },
             false,
             [=](WorldContext& context, int actor) { return AllianceActions(context, actor).kick(player); });
     });
     router_.add("alliances/leave/{int}", [this](const RouteArgs& args) {
-        return playerAction(args.number(2), false, [](WorldContext& context, int actor) {
+        return playerAction(args, args.number(2), false, [](WorldContext& context, int actor) {
             return AllianceActions(context, actor).leave();
         });
     });
 }
 
-Answer GameService::forumThreads(int alliance, int64_t atLeast) {
-    std::string body;
-    bool ok = world_.read([&](WorldContext& context) { body = ForumDocument::threads(context, alliance); },
-                          atLeast);
-    return ok ? Answer::json(std::move(body)) : failed();
+namespace {
+
+// Whether the caller may read the forum: anyone the public one (0), only
+// members an alliance's. A forum of -1 (a thread that is not there) has
+// nothing to show and nothing to hide.
+bool mayRead(WorldContext& context, std::string_view credential, int forum) {
+    if (forum <= 0) return true;
+    int caller = Credentials::playerOf(context, credential);
+    return caller != 0 && ForumActions::mayUseForum(context, caller, forum);
 }
 
-Answer GameService::forumPosts(int thread, int64_t atLeast) {
+}  // namespace
+
+Answer GameService::forumThreads(std::string_view credential, int alliance, int64_t atLeast) {
     std::string body;
-    bool ok =
-        world_.read([&](WorldContext& context) { body = ForumDocument::posts(context, thread); }, atLeast);
-    return ok ? Answer::json(std::move(body)) : failed();
+    bool allowed = false;
+    bool ok = world_.read(
+        [&](WorldContext& context) {
+            allowed = mayRead(context, credential, alliance);
+            if (allowed) body = ForumDocument::threads(context, alliance);
+        },
+        atLeast);
+    if (!ok) return failed();
+    if (!allowed) return unauthorized();
+    return Answer::json(std::move(body));
+}
+
+Answer GameService::forumPosts(std::string_view credential, int thread, int64_t atLeast) {
+    std::string body;
+    bool allowed = false;
+    bool ok = world_.read(
+        [&](WorldContext& context) {
+            allowed = mayRead(context, credential, ForumActions::forumOfThread(context, thread));
+            if (allowed) body = ForumDocument::posts(context, thread);
+        },
+        atLeast);
+    if (!ok) return failed();
+    if (!allowed) return unauthorized();
+    return Answer::json(std::move(body));
 }
 
 // A new thread (thread 0) is answered with the threads of its forum, a
@@ -411,11 +488,12 @@ Answer GameService::forumPost(const RouteArgs& args) {
     int player = args.number(1);
     int alliance = args.number(2);
     int thread = args.number(3);
-    bool known = false;
+    if (args.credential().empty()) return unauthorized();
+    bool allowed = false;
     int forum = 0;
     auto time = world_.write([&](WorldContext& context) {
-        known = Villages(context).playerExists(player);
-        if (!known) return;
+        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        if (!allowed) return;
         ForumActions forumActions(context, player);
         World::attempt(context.db, [&] {
             return thread == 0 ? forumActions.newThread(alliance, args.text(4), args.text(5))
@@ -425,16 +503,17 @@ Answer GameService::forumPost(const RouteArgs& args) {
         if (!ForumActions::mayUseForum(context, player, forum)) forum = -1;
     });
     if (!time) return failed();
-    if (!known) return Answer::error(404, "no such player");
-    if (forum < 0) return forumThreads(0, *time);
-    return thread == 0 ? forumThreads(alliance, *time) : forumPosts(thread, *time);
+    if (!allowed) return unauthorized();
+    if (forum < 0) return forumThreads(args.credential(), 0, *time);
+    return thread == 0 ? forumThreads(args.credential(), alliance, *time)
+                       : forumPosts(args.credential(), thread, *time);
 }
 
 void GameService::addForumRoutes() {
     router_.add("forum/alliance/{int}",
-                [this](const RouteArgs& args) { return forumThreads(args.number(2), 0); });
+                [this](const RouteArgs& args) { return forumThreads(args.credential(), args.number(2), 0); });
     router_.add("forum/thread/{int}",
-                [this](const RouteArgs& args) { return forumPosts(args.number(2), 0); });
+                [this](const RouteArgs& args) { return forumPosts(args.credential(), args.number(2), 0); });
     router_.add("forum/{int}/{int}/{int}/{text}/{text}",
                 [this](const RouteArgs& args) { return forumPost(args); });
 }

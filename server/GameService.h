@@ -4,6 +4,11 @@
 // one write transaction and are answered with the acting player's state as
 // it stands afterwards, refused or not; the player is the one named in the
 // path, or for paths that name none, the owner of the object they name.
+//
+// Only that player's bearer token (server/Credentials.h) acts for him, reads
+// his state or an alliance forum he belongs to: a request without it is
+// answered 401 and changes nothing. What names no player (the names list,
+// the world, the public forum) and registration are open to anyone.
 
 #include <functional>
 #include <string>
@@ -36,22 +41,26 @@ class GameService {
     void addAllianceRoutes();
     void addForumRoutes();
 
-    // An action of the player named in the path: 404 for an unknown player.
-    Answer playerAction(int player, bool withMap, const Action& action);
+    // An action of the player named in the path.
+    Answer playerAction(const RouteArgs& args, int player, bool withMap, const Action& action);
     // An action whose player owns what it names; with no such owner the
     // action is refused and the answer carries only the time.
-    Answer objectAction(const ActorOf& actorOf, bool withMap, const Action& action);
-    Answer messageAction(int message, int named, bool deleting);
+    Answer objectAction(const RouteArgs& args, const ActorOf& actorOf, bool withMap, const Action& action);
+    Answer messageAction(const RouteArgs& args, int message, int named, bool deleting);
 
     Answer names();
     Answer registration(const std::string& name, const std::string& code);
     Answer worldMap();
+    // The state of the player whose token the request carried and named.
+    Answer ownState(const RouteArgs& args, int player);
     Answer stateOf(int player, int64_t atLeast, bool withMap);
     Answer timeOnly(int64_t time);
-    Answer forumThreads(int alliance, int64_t atLeast);
-    Answer forumPosts(int thread, int64_t atLeast);
+    // A forum's lists; an alliance's forum only for its members' tokens.
+    Answer forumThreads(std::string_view credential, int alliance, int64_t atLeast);
+    Answer forumPosts(std::string_view credential, int thread, int64_t atLeast);
     Answer forumPost(const RouteArgs& args);
     static Answer failed();
+    static Answer unauthorized();
 
     World& world_;
     Router router_;

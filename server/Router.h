@@ -27,13 +27,17 @@ struct Answer {
 
 class RouteArgs {
   public:
-    explicit RouteArgs(const RequestPath& path) : path_(path) {}
+    RouteArgs(const RequestPath& path, std::string_view credential) : path_(path), credential_(credential) {}
     // Only called for segments the pattern declares as numbers.
     int number(size_t index) const { return path_.integer(index).value_or(0); }
     const std::string& text(size_t index) const { return path_.text(index); }
+    // What the request carried to say who sent it, as the router's caller
+    // gave it; the router itself never looks at it.
+    std::string_view credential() const { return credential_; }
 
   private:
     const RequestPath& path_;
+    std::string_view credential_;
 };
 
 class Router {
@@ -41,7 +45,7 @@ class Router {
     using Handler = std::function<Answer(const RouteArgs&)>;
 
     void add(std::string_view pattern, Handler handler);
-    Answer route(std::string_view target) const;
+    Answer route(std::string_view target, std::string_view credential = {}) const;
 
   private:
     enum class Part { Literal, Number, Text };

@@ -1,6 +1,12 @@
 #include "server/WorldSchema.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/Credentials.h"
 #include "server/Database.h"
+#include "server/PlayerNames.h"
 
 namespace server {
 
@@ -17,7 +23,8 @@ CREATE TABLE IF NOT EXISTS players (
   stone_end INTEGER NOT NULL DEFAULT 0, iron_end INTEGER NOT NULL DEFAULT 0,
   crop_end INTEGER NOT NULL DEFAULT 0,
   attacking INTEGER NOT NULL DEFAULT 0, defending INTEGER NOT NULL DEFAULT 0,
-  robbing INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL DEFAULT 0);
+  robbing INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL DEFAULT 0,
+  token_hash TEXT NOT NULL DEFAULT '', name_key TEXT NOT NULL DEFAULT '');
 CREATE INDEX IF NOT EXISTS players_alliance ON players(alliance_id);
 CREATE TABLE IF NOT EXISTS villages (
   id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, parent_id INTEGER NOT NULL DEFAULT 0,
@@ -89,15 +96,79 @@ CREATE TRIGGER IF NOT EXISTS alliances_changed AFTER UPDATE ON alliances
   BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
 CREATE TRIGGER IF NOT EXISTS alliances_removed AFTER DELETE ON alliances
   BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
-CREATE TRIGGER IF NOT EXISTS villages_added AFTER INSERT ON villages
-  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
-CREATE TRIGGER IF NOT EXISTS villages_changed AFTER UPDATE OF name, population, player_id ON villages
-  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'community'; END;
+-- The map is cached apart from the players' figures, which no village's
+-- name or square is part of; a village that leaves its square lowers the
+-- ring below which registration knows every square taken.
+DROP TRIGGER IF EXISTS villages_added;
+DROP TRIGGER IF EXISTS villages_changed;
+CREATE TRIGGER IF NOT EXISTS villages_founded AFTER INSERT ON villages
+  BEGIN UPDATE meta SET value = value + 1 WHERE key IN ('community', 'map'); END;
+CREATE TRIGGER IF NOT EXISTS villages_grown AFTER UPDATE OF population, player_id ON villages
+  WHEN new.population IS NOT old.population OR new.player_id IS NOT old.player_id
+  BEGIN UPDATE meta SET value = value + 1 WHERE key IN ('community', 'map'); END;
+CREATE TRIGGER IF NOT EXISTS villages_renamed AFTER UPDATE OF name, parent_id, x, y ON villages
+  WHEN new.name IS NOT old.name OR new.parent_id IS NOT old.parent_id OR new.x IS NOT old.x
+    OR new.y IS NOT old.y
+  BEGIN UPDATE meta SET value = value + 1 WHERE key = 'map'; END;
+CREATE TRIGGER IF NOT EXISTS villages_moved AFTER UPDATE OF x, y ON villages
+  BEGIN UPDATE meta SET value = min(value, max(abs(old.x), abs(old.y))) WHERE key = 'free_ring'; END;
+CREATE TRIGGER IF NOT EXISTS villages_removed AFTER DELETE ON villages
+  BEGIN UPDATE meta SET value = value + 1 WHERE key IN ('community', 'map');
+  UPDATE meta SET value = min(value, max(abs(old.x), abs(old.y))) WHERE key = 'free_ring'; END;
 CREATE TABLE IF NOT EXISTS period_points (
   period INTEGER NOT NULL, player_id INTEGER NOT NULL, kind INTEGER NOT NULL,
   points INTEGER NOT NULL, claimed INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(period, kind, player_id));
 )sql";
+
+bool hasColumn(Database& database, const char* table, const char* column) {
+    // Table and column names are fixed texts of this file.
+    Query query = database.query(
+        (std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = '" + column + "'")
+            .c_str());
+    return query.step();
+}
+
+// Worlds made before accounts had tokens and compared names gain the
+// columns; player codes kept as they were sent are replaced by their
+// hashes, once.
+bool upgradeAccounts(Database& database) {
+    bool ok = true;
+    if (!hasColumn(database, "players", "token_hash"))
+        ok = database.exec("ALTER TABLE players ADD COLUMN token_hash TEXT NOT NULL DEFAULT ''");
+    ok = ok && database.exec("CREATE INDEX IF NOT EXISTS players_token ON players(token_hash)");
+    if (ok && !hasColumn(database, "players", "name_key"))
+        ok = database.exec("ALTER TABLE players ADD COLUMN name_key TEXT NOT NULL DEFAULT ''");
+    // Not unique: a world kept before names were compared this way may hold
+    // two that now count as one; registration refuses a third.
+    ok = ok && database.exec("CREATE INDEX IF NOT EXISTS players_name_key ON players(name_key)");
+    std::vector<std::pair<int, std::string>> unkeyed;
+    if (ok) {
+        Query query = database.query("SELECT id, name FROM players WHERE name_key = ''");
+        while (query.step()) unkeyed.emplace_back(query.integer(0), query.text(1));
+    }
+    for (const auto& [player, name] : unkeyed) {
+        ok = ok && database.query("UPDATE players SET name_key = ? WHERE id = ?")
+                       .bind(1, PlayerNames::key(name))
+                       .bind(2, player)
+                       .run();
+    }
+    if (!ok) return false;
+    {
+        Query hashed = database.query("SELECT value FROM meta WHERE key = 'codes_hashed'");
+        if (hashed.step()) return true;
+    }
+    std::vector<std::pair<int, std::string>> codes;
+    Query query = database.query("SELECT id, code FROM players WHERE code <> ''");
+    while (query.step()) codes.emplace_back(query.integer(0), query.text(1));
+    for (const auto& [player, code] : codes) {
+        ok = ok && database.query("UPDATE players SET code = ? WHERE id = ?")
+                       .bind(1, Credentials::codeHash(code))
+                       .bind(2, player)
+                       .run();
+    }
+    return ok && database.exec("INSERT INTO meta (key, value) VALUES ('codes_hashed', 1)");
+}
 
 }  // namespace
 
@@ -108,6 +179,8 @@ bool WorldSchema::create(Database& database, int64_t now) {
         ok &&
         database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('created_at', ?)").bind(1, now).run();
     ok = ok && database.exec("INSERT OR IGNORE INTO meta (key, value) VALUES ('community', 0)");
+    ok = ok && database.exec("INSERT OR IGNORE INTO meta (key, value) VALUES ('map', 0)");
+    ok = ok && database.exec("INSERT OR IGNORE INTO meta (key, value) VALUES ('free_ring', 0)");
     ok = ok && database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('map_radius', ?)")
                    .bind(1, kDefaultMapRadius)
                    .run();
@@ -115,6 +188,7 @@ bool WorldSchema::create(Database& database, int64_t now) {
         ok && database.query("INSERT OR IGNORE INTO players (id, name, created_at) VALUES (1, 'Wildfolk', ?)")
                   .bind(1, now)
                   .run();
+    ok = ok && upgradeAccounts(database);
     if (!ok) {
         database.exec("ROLLBACK");
         return false;

@@ -11,8 +11,10 @@
 #include "engine/TextureCache.h"
 #include "net/GameEvents.h"
 #include "net/ServerSide.h"
+#include "store/PlayerModel.h"
 #include "store/VillageModel.h"
 #include "ui/Look.h"
+#include "util/AccessToken.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -121,32 +123,65 @@ void LoadingScene::addListeners() {
     dataUpdated_ = listen(events::kDataUpdated, [this](engine::CustomEvent& event) { start(event); });
     updateFailed_ =
         listen(events::kUpdateFailed, [this](engine::CustomEvent& event) { failedToLaunch(event); });
-    listen(events::kRegistered, [this](engine::CustomEvent&) { loading(nullptr); });
+    // The answer gave the player its id, and its token when the server hands
+    // them out: the downloads follow at once either way, so that a server
+    // from before tokens is not asked for one again and again.
+    listen(events::kRegistered, [this](engine::CustomEvent&) {
+        registering_ = false;
+        downloadGame();
+    });
+}
+
+void LoadingScene::showLoadingCaption() {
+    loadingText_->setVisible(true);
+    retryMenu_->setVisible(false);
+    errorLabel_->setVisible(false);
 }
 
 void LoadingScene::loading(engine::Node* sender) {
     (void)sender;
-    loadingText_->setVisible(true);
-    retryMenu_->setVisible(false);
-    errorLabel_->setVisible(false);
+    showLoadingCaption();
     GameManager* game = GameManager::getInstance();
     ServerSide* server = ServerSide::getInstance();
-    if (game->getPlayerId() != 0) {
-        // Two requests in flight; each answer raises "Data Updated".
-        awaitedAnswers_ = 2;
-        failed_ = false;
-        server->getWorldData();
-        server->updateGameData();
-        return;
-    }
+    if (game->getPlayerId() != 0 && !AccessToken::has() && registerAgain()) return;
+    if (game->getPlayerId() != 0) return downloadGame();
     if (!playerName_.empty()) {
-        server->registerPlayer(playerName_, game->getPlayerCode());
+        registering_ = true;
+        server->registerPlayer(playerName_, deviceCode());
         return;
     }
     if (!nameLabel_) buildNameForm();
     // Shown once the names list has come.
     showNameForm(false);
     server->getPlayersNames();
+}
+
+void LoadingScene::downloadGame() {
+    showLoadingCaption();
+    // Two requests in flight; each answer raises "Data Updated".
+    awaitedAnswers_ = 2;
+    failed_ = false;
+    ServerSide* server = ServerSide::getInstance();
+    server->getWorldData();
+    server->updateGameData();
+}
+
+bool LoadingScene::registerAgain() {
+    GameManager* game = GameManager::getInstance();
+    std::string name = PlayerModel::getPlayer(game->getPlayerId()).name;
+    if (name.empty()) {
+        engine::log(engine::LogLevel::Info, "loading", "the stored player has no name here; starting afresh");
+        game->setPlayerId(0);
+        return false;
+    }
+    registering_ = true;
+    ServerSide::getInstance()->registerPlayer(name, deviceCode());
+    return true;
+}
+
+std::string LoadingScene::deviceCode() {
+    std::string code = GameManager::getInstance()->getPlayerCode();
+    return code.empty() ? engine::PushClient::instance().userId() : code;
 }
 
 void LoadingScene::buildNameForm() {
@@ -199,14 +234,14 @@ void LoadingScene::submit(engine::Node* sender) {
     }
     playerName_ = name;
     game->setArrayList(std::vector<std::string>{});
-    loadingText_->setVisible(true);
-    retryMenu_->setVisible(false);
-    errorLabel_->setVisible(false);
+    showLoadingCaption();
     showNameForm(false);
-    ServerSide::getInstance()->registerPlayer(playerName_, game->getPlayerCode());
+    registering_ = true;
+    ServerSide::getInstance()->registerPlayer(playerName_, deviceCode());
 }
 
 void LoadingScene::start(engine::CustomEvent& event) {
+    if (registering_) return;
     GameManager* game = GameManager::getInstance();
     if (game->getPlayerId() != 0) {
         if (awaitedAnswers_ > 0) --awaitedAnswers_;
@@ -241,6 +276,7 @@ void LoadingScene::removeDownloadListeners() {
 
 void LoadingScene::failedToLaunch(engine::CustomEvent& event) {
     (void)event;
+    registering_ = false;
     if (!failed_ && awaitedAnswers_ > 0) --awaitedAnswers_;
     failed_ = true;
     loadingText_->setVisible(false);

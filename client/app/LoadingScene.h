@@ -6,10 +6,18 @@
 // an id, and the downloads follow as for a known player. This is the only
 // place where an account is made.
 //
+// A device registered before the server handed out tokens has its player's
+// id but no token, and the server would refuse every download for that
+// player. Such a device registers again with its player's name as the store
+// holds it and its own code: the server answers the same player with a
+// token, and the downloads follow. When the store has no name for the
+// player, the id is forgotten and the device starts as on a first start.
+//
 // States: Loading (the caption), Name entry (prompt, input, "OK"), Failed
 // (the error text and "Try Again", which repeats whichever request the state
-// calls for: the names, the registration with the same name, or the world
-// and the player's state) and Done (the village pushed on top). Once a name
+// calls for: the names, the registration with the same name, the
+// registration again of a device without a token, or the world and the
+// player's state) and Done (the village pushed on top). Once a name
 // has been sent, the form does not come back in this run.
 
 #include <memory>
@@ -40,8 +48,8 @@ class LoadingScene : public engine::Layer {
     static std::unique_ptr<LoadingScene> create();
 
     bool init();
-    // Starts whichever request the state calls for ("Try Again" and
-    // "Registered" come here too).
+    // Starts whichever request the state calls for ("Try Again" comes here
+    // too).
     void loading(engine::Node* sender);
     // "OK": checks the name locally, then registers it.
     void submit(engine::Node* sender);
@@ -58,8 +66,21 @@ class LoadingScene : public engine::Layer {
     void buildNameForm();
     void showNameForm(bool shown);
     void removeDownloadListeners();
+    void showLoadingCaption();
+    // The world and the player's state.
+    void downloadGame();
+    // For a device with a player but no token: sends the registration again,
+    // or forgets the player when the store cannot name it. True when a
+    // registration is under way.
+    bool registerAgain();
+    // The player code for a registration. At start the push client's ids may
+    // not have reached the game manager yet; they are the same ids.
+    static std::string deviceCode();
 
     std::string playerName_;
+    // A registration is out and its answer awaited; a "Data Updated" of
+    // anything else meanwhile must not open the village.
+    bool registering_ = false;
     // The answers of the world and player requests still to come, and
     // whether one of them failed since they were sent.
     int awaitedAnswers_ = 0;

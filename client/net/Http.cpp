@@ -5,12 +5,14 @@
 #include "engine/Log.h"
 #include "net/GameEvents.h"
 #include "net/StateImport.h"
+#include "util/AccessToken.h"
 #include "util/Json.h"
 #include "util/Session.h"
 
 namespace {
 
 const char* const kRegistrationRoute = "game/register";
+constexpr long kUnauthorized = 401;
 
 std::string& baseUrl() {
     static std::string url;
@@ -43,31 +45,41 @@ void Http::setTransport(Transport transport) { transport_ = std::move(transport)
 void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(handler); }
 
 void Http::sendRequest(std::string route, std::string arguments) {
-    std::string url = baseUrl() + "/" + route + arguments;
+    Request request{baseUrl() + "/" + route + arguments, ""};
+    if (AccessToken::has()) request.authorization = "Bearer " + AccessToken::get();
     AnswerTo answerTo = route == kRegistrationRoute ? AnswerTo::Registration : AnswerTo::OtherRequest;
     BodyCallback done = [answerTo](const std::string& body) {
         Http::getInstance()->onHttpRequestCompleted(body, answerTo);
     };
     if (transport_) {
-        transport_(url, std::move(done));
+        transport_(request, std::move(done));
     } else {
-        engineTransport(url, route, std::move(done));
+        engineTransport(request, route, std::move(done));
     }
 }
 
-void Http::engineTransport(const std::string& url, const std::string& route, BodyCallback done) {
+void Http::engineTransport(const Request& request, const std::string& route, BodyCallback done) {
+    engine::HttpClient::Headers headers;
+    if (!request.authorization.empty()) headers.push_back("Authorization: " + request.authorization);
     engine::HttpClient::instance().get(
-        url, [route, done = std::move(done)](const engine::HttpResponse& response) {
-            // The status is not examined: a body that parses is used whatever it
-            // is, and an error page normally fails to parse. Only a failed
-            // transfer counts as no answer. The URL stays out of the log.
+        request.url, std::move(headers),
+        [route, done = std::move(done)](const engine::HttpResponse& response) {
+            // A failed transfer and a refused token (401) count as no answer.
+            // Any other status is not examined: a body that parses is used
+            // whatever it is, and an error page normally fails to parse. The
+            // URL stays out of the log.
             if (!response.succeeded) {
                 engine::log(engine::LogLevel::Warning, "http", response.error + " for " + route);
-            } else if (response.status < 200 || response.status >= 300) {
-                engine::log(engine::LogLevel::Info, "http",
-                            "status " + std::to_string(response.status) + " for " + route);
+                return done(std::string());
             }
-            done(response.succeeded ? response.body : std::string());
+            std::string status = "status " + std::to_string(response.status) + " for " + route;
+            if (response.status == kUnauthorized) {
+                engine::log(engine::LogLevel::Warning, "http", status);
+                return done(std::string());
+            }
+            if (response.status < 200 || response.status >= 300)
+                engine::log(engine::LogLevel::Info, "http", status);
+            done(response.body);
         });
 }
 
@@ -97,6 +109,20 @@ void Http::onRegistrationAnswer(const rapidjson::Value& document) {
     const rapidjson::Value* player = json::object(document, "player");
     int id = player ? json::getInt(*player, "id") : 0;
     if (id <= 0) return fail("the registration was refused");
+    // The token is kept before the player is set and "Registered" raised,
+    // so that the downloads which follow already carry it. A server from
+    // before tokens sends none and asks for none: its player id alone then
+    // serves. A token kept from an earlier registration is dropped all the
+    // same, since the server has just answered without it.
+    const rapidjson::Value* member = json::member(document, "token");
+    std::string token =
+        member && member->IsString() ? std::string(member->GetString(), member->GetStringLength()) : "";
+    if (AccessToken::isValid(token)) {
+        AccessToken::store(token);
+    } else {
+        if (member) engine::log(engine::LogLevel::Warning, "http", "the registration's token is malformed");
+        AccessToken::forget();
+    }
     Session::setPlayerId(id);
     raise(events::kRegistered);
 }

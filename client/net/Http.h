@@ -9,11 +9,18 @@
 // is announced with the events of net/GameEvents.h. The names list goes to
 // whoever installed a names handler (the game manager keeps the names taken).
 //
+// Once the device holds its token (util/AccessToken.h), every request
+// carries it as "Authorization: Bearer <token>". The registration's answer
+// brings it; a server that refuses a request for want of it answers 401,
+// which ends like a request that got no answer.
+//
 // The log names a request by its route alone: the arguments carry names,
-// message texts and the player code, which have no place in a log file.
+// message texts and the player code, which have no place in a log file, and
+// the token never goes there either.
 //
 // The network itself is a replaceable transport, so that tests can see every
-// URL sent and deliver any body without a server.
+// request sent, its URL and its credentials, and deliver any body without a
+// server.
 
 #include <functional>
 #include <string>
@@ -25,7 +32,13 @@ class Http {
     // Hands the body of the answer to a request to the main thread; an empty
     // body means that no usable answer came.
     using BodyCallback = std::function<void(const std::string& body)>;
-    using Transport = std::function<void(const std::string& url, BodyCallback done)>;
+    // What goes on the wire: the whole URL and the value of the
+    // Authorization header, "" when the device has no token.
+    struct Request {
+        std::string url;
+        std::string authorization;
+    };
+    using Transport = std::function<void(const Request& request, BodyCallback done)>;
     // Receives every names list (a JSON array) before "Data Updated".
     using NamesHandler = std::function<void(const rapidjson::Value& list)>;
     // The request an answer belongs to, as far as the answer's use depends
@@ -43,8 +56,9 @@ class Http {
     // Replaces the network; an empty function puts the engine's HTTP client
     // back. The engine transport hands on the body of every answer that
     // arrived, whatever its status (a status outside 2xx is logged): an error
-    // page normally fails to parse, and a JSON body is used as it is. Only a
-    // failed transfer gives the empty body.
+    // page normally fails to parse, and a JSON body is used as it is. A
+    // failed transfer gives the empty body, and so does a 401: whatever a
+    // refusal holds, it is no document of the game.
     void setTransport(Transport transport);
     // Without a handler a names list is announced but kept nowhere.
     void setNamesHandler(NamesHandler handler);
@@ -60,7 +74,7 @@ class Http {
 
   private:
     Http() = default;
-    static void engineTransport(const std::string& url, const std::string& route, BodyCallback done);
+    static void engineTransport(const Request& request, const std::string& route, BodyCallback done);
     void onRegistrationAnswer(const rapidjson::Value& document);
 
     Transport transport_;

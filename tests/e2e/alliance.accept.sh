@@ -8,6 +8,6 @@ rival=$(player_named Cadfael)
 alliance=$(db "SELECT alliance_id FROM players WHERE id = $player")
 request=$(db "SELECT id FROM requests WHERE player_id = $rival AND alliance_id = $alliance AND invite = 1")
 [[ -n $request ]] || { echo "Cadfael has no invitation"; exit 1; }
-curl -fsS "$URL/alliances/accept/$rival/$request" >/dev/null
+as_player Cadfael "$URL/alliances/accept/$rival/$request" >/dev/null
 joined=$(db "SELECT alliance_id FROM players WHERE id = $rival")
 [[ $joined == "$alliance" ]] || { echo "Cadfael is in alliance '$joined', not $alliance"; exit 1; }

@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/world.sh"
 
-curl -fsS "$URL/game/register/Cadfael/rival-device" >/dev/null
+register_player Cadfael rival-device
 player=$(player_named Rhiannon)
 village=$(village_of "$player")
 db "BEGIN;

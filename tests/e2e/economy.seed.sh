@@ -25,7 +25,7 @@ INSERT INTO armies (player_id, home_id, village_id, unit_id, level, count)
     VALUES ($player, $village, $village, 311, 0, 3);
 COMMIT;"
 
-curl -fsS "$URL/village/create/$village/$east/$y" >/dev/null
+as_client "$URL/village/create/$village/$east/$y" >/dev/null
 second=$(db "SELECT id FROM villages WHERE player_id = $player AND id <> $village")
 [[ -n $second ]] || { echo "the second village was not founded"; exit 1; }
 db "DELETE FROM buildings WHERE village_id = $second AND type BETWEEN 201 AND 204"

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/world.sh"
 
-curl -fsS "$URL/game/register/Cadfael/rival-device" >/dev/null
+register_player Cadfael rival-device
 player=$(player_named Morwenna)
 rival=$(player_named Cadfael)
 village=$(village_of "$player")
@@ -19,5 +19,5 @@ UPDATE villages SET x = $x + 1, y = $y WHERE id = $camp;
 INSERT INTO armies (player_id, home_id, village_id, unit_id, level, count)
     VALUES ($rival, $camp, $camp, 301, 0, 3);
 COMMIT;"
-curl -fsS "$URL/messages/create/$rival/$player/Greetings/Come%20to%20the%20fair%20at%20dawn." >/dev/null
-curl -fsS "$URL/armies/send/$camp/$village/2/301:3:0" >/dev/null
+as_player Cadfael "$URL/messages/create/$rival/$player/Greetings/Come%20to%20the%20fair%20at%20dawn." >/dev/null
+as_player Cadfael "$URL/armies/send/$camp/$village/2/301:3:0" >/dev/null

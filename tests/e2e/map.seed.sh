@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/world.sh"
 
-curl -fsS "$URL/game/register/Cadfael/rival-device" >/dev/null
+register_player Cadfael rival-device
 player=$(player_named Gwenllian)
 village=$(village_of "$player")
 target=$(village_of "$(player_named Cadfael)")

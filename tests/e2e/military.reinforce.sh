@@ -9,4 +9,4 @@ rival=$(player_named Cadfael)
 village=$(village_of $player)
 target=$(village_of $rival)
 level=$(db "SELECT level FROM armies WHERE home_id = $village AND village_id = $village AND unit_id = 303")
-curl -fsS "$URL/armies/send/$village/$target/0/303:1:$level" >/dev/null
+as_client "$URL/armies/send/$village/$target/0/303:1:$level" >/dev/null

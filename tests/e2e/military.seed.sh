@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/world.sh"
 
-curl -fsS "$URL/game/register/Cadfael/rival-device" >/dev/null
+register_player Cadfael rival-device
 player=$(player_named Branwen)
 rival=$(player_named Cadfael)
 village=$(village_of $player)

@@ -1,7 +1,9 @@
 # shellcheck shell=bash
 # What the stories' hooks share: the server's world file through sqlite3
-# (waiting for the server's own writes), and lookups by a player's name.
-# Sourced by the hooks, which run with WORLD and URL set.
+# (waiting for the server's own writes), lookups by a player's name, and
+# requests sent with a player's credentials. Sourced by the hooks, which run
+# with WORLD and URL set, in the driver's work folder: the client's data
+# folder is "data" there.
 
 db() { sqlite3 -batch -bail -cmd ".timeout 10000" "$WORLD" "$@"; }
 
@@ -10,3 +12,40 @@ player_named() { db "SELECT id FROM players WHERE name = '$1'"; }
 
 # The first village of a player.
 village_of() { db "SELECT MIN(id) FROM villages WHERE player_id = $1"; }
+
+# curl with the token kept in FILE as "Authorization: Bearer": usage
+# curl_with FILE CURL-ARGUMENTS... The header goes in on standard input, so
+# that the token shows in no process list, and nothing here prints it. A
+# missing file sends no header, and a server that asks for one answers 401,
+# which fails the request.
+curl_with() {
+    local file=$1
+    shift
+    if [[ -s $file ]]; then
+        printf 'Authorization: Bearer %s\n' "$(<"$file")" | curl -fsS -H @- "$@"
+    else
+        curl -fsS "$@"
+    fi
+}
+
+# A request for the client's own player, with the token the client keeps.
+as_client() { curl_with data/token "$@"; }
+
+# Registers a second player as its own device would (register_player NAME
+# CODE) and keeps the token of the answer in this folder, private, for the
+# hooks that act for that player later.
+register_player() {
+    local answer
+    answer=$(curl -fsS "$URL/game/register/$1/$2")
+    (
+        umask 077
+        grep -o '"token" *: *"[0-9a-f]\{64\}"' <<<"$answer" | grep -o '[0-9a-f]\{64\}' >"token-$1" || true
+    )
+}
+
+# A request for a player that register_player made: as_player NAME CURL-ARGUMENTS...
+as_player() {
+    local name=$1
+    shift
+    curl_with "token-$name" "$@"
+}

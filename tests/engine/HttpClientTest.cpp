@@ -56,9 +56,9 @@ HttpClient::Callback record(const std::shared_ptr<Outcome>& outcome) {
 }
 
 // Sends one GET and waits for its single answer.
-HttpResponse fetch(HttpClient& client, const std::string& url) {
+HttpResponse fetch(HttpClient& client, const std::string& url, HttpClient::Headers headers = {}) {
     auto outcome = std::make_shared<Outcome>();
-    client.get(url, record(outcome));
+    client.get(url, std::move(headers), record(outcome));
     EXPECT_TRUE(drainUntil([&] { return outcome->calls > 0; })) << "no answer for " << url;
     MainQueue::instance().drain();
     EXPECT_EQ(outcome->calls, 1) << url;
@@ -111,6 +111,12 @@ class HttpClientTest : public testing::Test {
                     return true;
                 });
         });
+        // The credentials and the one header a smuggling line would add.
+        server_.get("/headers", [this](const httplib::Request& req, httplib::Response& res) {
+            ++headersArrived_;
+            res.set_content(req.get_header_value("Authorization") + "|" + req.get_header_value("X-Admin"),
+                            "text/plain");
+        });
         server_.get("/gate", [this](const httplib::Request&, httplib::Response& res) { passGate(res); });
         // The request target as it came on the request line, before the
         // server decoded anything.
@@ -136,6 +142,7 @@ class HttpClientTest : public testing::Test {
     // its handlers) before these are destroyed.
     std::atomic<int> slowArrived_{0};
     std::atomic<bool> slowAnswered_{false};
+    std::atomic<int> headersArrived_{0};
     std::mutex gateMutex_;
     std::condition_variable gateOpen_;
     int gateArrived_ = 0;
@@ -239,6 +246,37 @@ TEST_F(HttpClientTest, DotSegmentsReachTheServerAsWritten) {
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(response.body, path);
     }
+}
+
+TEST_F(HttpClientTest, HeaderLinesArriveAsGivenAndALineBreakStopsTheRequest) {
+    struct Case {
+        const char* name;
+        HttpClient::Headers headers;
+        const char* seen;  // "Authorization|X-Admin" as the server read them; null: not sent
+    };
+    const Case cases[] = {
+        {"no header", {}, "|"},
+        {"a bearer token", {"Authorization: Bearer 0f1e"}, "Bearer 0f1e|"},
+        {"two lines", {"Authorization: Bearer 0f1e", "X-Admin: yes"}, "Bearer 0f1e|yes"},
+        {"a value with CR LF", {"Authorization: Bearer 0f1e\r\nX-Admin: yes"}, nullptr},
+        {"a value with LF alone", {"Authorization: Bearer 0f1e\nX-Admin: yes"}, nullptr},
+        {"a value with NUL", {std::string("Authorization: Bearer 0f1e\0X", 29)}, nullptr},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponse response = fetch(client_, server_.url("/headers"), c.headers);
+        if (c.seen) {
+            ++sent;
+            EXPECT_TRUE(response.succeeded) << response.error;
+            EXPECT_EQ(response.body, c.seen);
+        } else {
+            EXPECT_FALSE(response.succeeded);
+            EXPECT_EQ(response.error, "Bad request header");
+        }
+        EXPECT_EQ(headersArrived_, sent);
+    }
+    EXPECT_EQ(client_.inFlight(), 0u);
 }
 
 TEST_F(HttpClientTest, SeveralRequestsAreInFlightAtOnce) {

@@ -35,12 +35,15 @@ TEST_F(ConcurrencyTest, NoMessageIsLostAndNoSquareIsTakenTwice) {
     constexpr int kPlayers = 8;
     constexpr int kMessages = 15;
     std::vector<int> players(kPlayers);
+    std::vector<std::string> tokens(kPlayers);
     std::atomic<int> failures{0};
     together(kPlayers, [&](int index, httplib::Client& client) {
         auto answer = client.Get(("/game/register/Sender" + std::to_string(index) + "/code").c_str());
         rapidjson::Document document;
         document.Parse(answer ? answer->body.c_str() : "{}");
         players[index] = document.HasMember("player") ? document["player"]["id"].GetInt() : 0;
+        if (document.HasMember("token")) tokens[index] = document["token"].GetString();
+        client.set_default_headers({{"Authorization", bearer(tokens[index])}});
         std::string p = std::to_string(players[index]);
         for (int message = 0; message < kMessages; ++message) {
             if (status(client, "messages/create/" + p + "/" + std::to_string(receiver) + "/n/" +
@@ -51,6 +54,7 @@ TEST_F(ConcurrencyTest, NoMessageIsLostAndNoSquareIsTakenTwice) {
         }
     });
     EXPECT_EQ(failures.load(), 0);
+    for (int index = 0; index < kPlayers; ++index) tokens_[players[index]] = tokens[index];
     EXPECT_EQ(state(receiver)["messages"].Size(), static_cast<rapidjson::SizeType>(kPlayers * kMessages));
     std::set<std::pair<int, int>> squares;
     for (int player : players) {
@@ -66,6 +70,7 @@ TEST_F(ConcurrencyTest, GoldIsSpentExactlyOnce) {
     std::string p = std::to_string(player);
     // 50 gold buy ten boosts; sixteen tries race for them.
     together(8, [&](int, httplib::Client& client) {
+        client.set_default_headers({{"Authorization", bearer(tokenOf(player))}});
         for (int attempt = 0; attempt < 2; ++attempt) status(client, "products/item/plus/" + p);
     });
     rapidjson::Document doc = state(player);

@@ -27,29 +27,29 @@ class MilitaryTest : public ServerFixture {
 
     // A drill ground and an academy, the pike researched.
     void barracks(const Side& side) {
-        json("building/create/" + side.v + "/1/2/105");
+        jsonAs(side.player, "building/create/" + side.v + "/1/2/105");
         advance(1000);
-        json("building/create/" + side.v + "/1/3/106");
+        jsonAs(side.player, "building/create/" + side.v + "/1/3/106");
         advance(1000);
-        json("village/research/" + side.v + "/301");
+        jsonAs(side.player, "village/research/" + side.v + "/301");
         advance(1000);
     }
 
     // A drill ground and an academy, the settler researched and `count`
     // of them trained.
     void settlers(const Side& side, int count) {
-        json("building/create/" + side.v + "/1/2/105");
+        jsonAs(side.player, "building/create/" + side.v + "/1/2/105");
         advance(1000);
-        json("building/create/" + side.v + "/1/3/106");
+        jsonAs(side.player, "building/create/" + side.v + "/1/3/106");
         advance(1000);
-        json("village/research/" + side.v + "/311");
+        jsonAs(side.player, "village/research/" + side.v + "/311");
         advance(1000);
-        json("training/create/311/" + std::to_string(count) + "/" + side.v);
+        jsonAs(side.player, "training/create/311/" + std::to_string(count) + "/" + side.v);
         advance(1000);
     }
 
     void train(const Side& side, int count) {
-        json("training/create/301/" + std::to_string(count) + "/" + side.v);
+        jsonAs(side.player, "training/create/301/" + std::to_string(count) + "/" + side.v);
         advance(3000);
     }
 
@@ -71,18 +71,20 @@ class MilitaryTest : public ServerFixture {
 
 TEST_F(MilitaryTest, ResearchImprovementAndTrainingBatches) {
     Side side = join("Drill");
-    json("building/create/" + side.v + "/1/2/105");
+    jsonAs(side.player, "building/create/" + side.v + "/1/2/105");
     advance(1000);
-    json("building/create/" + side.v + "/1/3/106");
+    jsonAs(side.player, "building/create/" + side.v + "/1/3/106");
     advance(1000);
-    rapidjson::Document researching = json("village/research/" + side.v + "/301");
+    rapidjson::Document researching = jsonAs(side.player, "village/research/" + side.v + "/301");
     const rapidjson::Value* row = findIn(researching["researches"], "unit_id", 301);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ((*row)["level"].GetInt(), 0);
     EXPECT_EQ((*row)["ready"].GetInt(), 0);
     EXPECT_EQ(timeOf((*row)["end"]), now() + 1000);
     // One research at a time.
-    EXPECT_EQ(findIn(json("village/research/" + side.v + "/311")["researches"], "unit_id", 311), nullptr);
+    EXPECT_EQ(
+        findIn(jsonAs(side.player, "village/research/" + side.v + "/311")["researches"], "unit_id", 311),
+        nullptr);
     advance(1000);
     rapidjson::Document researched = state(side.player);
     row = findIn(researched["researches"], "unit_id", 301);
@@ -90,15 +92,15 @@ TEST_F(MilitaryTest, ResearchImprovementAndTrainingBatches) {
     EXPECT_EQ((*row)["level"].GetInt(), 1);
     EXPECT_EQ((*row)["ready"].GetInt(), 1);
 
-    rapidjson::Document training = json("training/create/301/3/" + side.v);
+    rapidjson::Document training = jsonAs(side.player, "training/create/301/3/" + side.v);
     ASSERT_EQ(training["queue"].Size(), 1u);
     const rapidjson::Value& batch = training["queue"][0];
     EXPECT_EQ(batch["type"].GetInt(), 2);
     EXPECT_EQ(batch["count"].GetInt(), 3);
     EXPECT_EQ(timeOf(batch["end"]) - timeOf(batch["start"]), 291);
-    rapidjson::Document second = json("training/create/301/1/" + side.v);
+    rapidjson::Document second = jsonAs(side.player, "training/create/301/1/" + side.v);
     EXPECT_EQ(timeOf(second["queue"][1]["start"]), timeOf(second["queue"][0]["end"]));  // one after the other
-    for (int more = 0; more < 4; ++more) json("training/create/301/1/" + side.v);
+    for (int more = 0; more < 4; ++more) jsonAs(side.player, "training/create/301/1/" + side.v);
     EXPECT_EQ(state(side.player)["queue"].Size(), 5u);  // five batches per building
     advance(100000);
     rapidjson::Document trained = state(side.player);
@@ -106,11 +108,12 @@ TEST_F(MilitaryTest, ResearchImprovementAndTrainingBatches) {
     EXPECT_EQ(armyCount(trained, 301, side.village, side.village), 3 + 4);
 
     // The smithy improves a unit up to its own level.
-    json("building/create/" + side.v + "/1/4/107");
+    jsonAs(side.player, "building/create/" + side.v + "/1/4/107");
     advance(1000);
-    EXPECT_EQ(
-        (*findIn(json("village/improve/" + side.v + "/301")["researches"], "unit_id", 301))["ready"].GetInt(),
-        1);
+    EXPECT_EQ((*findIn(jsonAs(side.player, "village/improve/" + side.v + "/301")["researches"], "unit_id",
+                       301))["ready"]
+                  .GetInt(),
+              1);
     int smithy = 0;
     rapidjson::Document withSmithy = state(side.player);
     for (const auto& building : withSmithy["buildings"].GetArray()) {
@@ -119,13 +122,13 @@ TEST_F(MilitaryTest, ResearchImprovementAndTrainingBatches) {
     json("building/upgrade/" + std::to_string(smithy));
     advance(1000);
     rapidjson::Document before = state(side.player);
-    rapidjson::Document improving = json("village/improve/" + side.v + "/301");
+    rapidjson::Document improving = jsonAs(side.player, "village/improve/" + side.v + "/301");
     EXPECT_EQ(before["villages"][0]["wood"].GetInt() - improving["villages"][0]["wood"].GetInt(), 56);
     EXPECT_EQ(timeOf((*findIn(improving["researches"], "unit_id", 301))["end"]), now() + 560);
     advance(560);
     EXPECT_EQ((*findIn(state(side.player)["researches"], "unit_id", 301))["level"].GetInt(), 2);
     // Newly trained pikes carry the new level.
-    json("training/create/301/1/" + side.v);
+    jsonAs(side.player, "training/create/301/1/" + side.v);
     advance(1000);
     EXPECT_EQ(armyCount(state(side.player), 301, side.village, side.village), 8);
     bool levelTwo = false;
@@ -143,7 +146,8 @@ TEST_F(MilitaryTest, AnAttackFightsReportsAndComesHomeWithBooty) {
     train(defender, 1);
     int woodBefore = state(attacker.player)["villages"][0]["wood"].GetInt();
 
-    rapidjson::Document sent = json("armies/send/" + attacker.v + "/" + defender.v + "/2/301:10:1");
+    rapidjson::Document sent =
+        jsonAs(attacker.player, "armies/send/" + attacker.v + "/" + defender.v + "/2/301:10:1");
     EXPECT_EQ(armyCount(sent, 301, attacker.village, attacker.village), 0);
     ASSERT_EQ(sent["movements"].Size(), 1u);
     const rapidjson::Value& march = sent["movements"][0];
@@ -194,16 +198,21 @@ TEST_F(MilitaryTest, AnAttackFightsReportsAndComesHomeWithBooty) {
     // The best attacker of the period claims the first prize once.
     ASSERT_EQ(back["winners"].Size(), 1u);
     EXPECT_STREQ(back["winners"][0]["type"].GetString(), "attack");
-    EXPECT_EQ(json("player/claim/" + attacker.p + "/attack/25")["player"]["golds"].GetInt(), 50);
-    rapidjson::Document paid = json("player/claim/" + attacker.p + "/attack/50");
+    EXPECT_EQ(
+        jsonAs(attacker.player, "player/claim/" + attacker.p + "/attack/25")["player"]["golds"].GetInt(), 50);
+    rapidjson::Document paid = jsonAs(attacker.player, "player/claim/" + attacker.p + "/attack/50");
     EXPECT_EQ(paid["player"]["golds"].GetInt(), 100);
     EXPECT_EQ(paid["winners"][0]["claimed"].GetInt(), 1);
-    EXPECT_EQ(json("player/claim/" + attacker.p + "/attack/50")["player"]["golds"].GetInt(), 100);
+    EXPECT_EQ(
+        jsonAs(attacker.player, "player/claim/" + attacker.p + "/attack/50")["player"]["golds"].GetInt(),
+        100);
 
     // Reports are read and deleted by their owner.
     int report = victim["reports"][0]["id"].GetInt();
-    EXPECT_EQ(json("reports/read/" + std::to_string(report))["reports"][0]["is_read"].GetInt(), 1);
-    EXPECT_EQ(json("reports/delete/" + std::to_string(report))["reports"].Size(), 0u);
+    EXPECT_EQ(
+        jsonAs(defender.player, "reports/read/" + std::to_string(report))["reports"][0]["is_read"].GetInt(),
+        1);
+    EXPECT_EQ(jsonAs(defender.player, "reports/delete/" + std::to_string(report))["reports"].Size(), 0u);
 }
 
 TEST_F(MilitaryTest, RaidsKillLessAndCountRaidPoints) {
@@ -213,7 +222,8 @@ TEST_F(MilitaryTest, RaidsKillLessAndCountRaidPoints) {
     barracks(keeper);
     train(raider, 10);
     train(keeper, 4);
-    rapidjson::Document sent = json("armies/send/" + raider.v + "/" + keeper.v + "/1/301:10:1");
+    rapidjson::Document sent =
+        jsonAs(raider.player, "armies/send/" + raider.v + "/" + keeper.v + "/1/301:10:1");
     advance(timeOf(sent["movements"][0]["end"]) - now());
     rapidjson::Document after = state(raider.player);
     rapidjson::Document body;
@@ -235,7 +245,8 @@ TEST_F(MilitaryTest, ReinforcementsStandGuardUntilSentHome) {
     Side stranger = join("Stranger");
     barracks(friendly);
     train(friendly, 2);
-    rapidjson::Document sent = json("armies/send/" + friendly.v + "/" + host.v + "/0/301:2:1");
+    rapidjson::Document sent =
+        jsonAs(friendly.player, "armies/send/" + friendly.v + "/" + host.v + "/0/301:2:1");
     advance(timeOf(sent["movements"][0]["end"]) - now());
     rapidjson::Document hosting = state(host.player);
     EXPECT_EQ(armyCount(hosting, 301, friendly.village, host.village), 2);
@@ -246,20 +257,21 @@ TEST_F(MilitaryTest, ReinforcementsStandGuardUntilSentHome) {
     const std::string baseline = get("game/player/" + stranger.p).body;
     EXPECT_EQ(get("armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + units + stranger.p).body,
               baseline);
-    EXPECT_EQ(armyCount(json("armies/return/" + host.v + "/" + friendly.v + "/" + host.p + units + host.p),
+    EXPECT_EQ(armyCount(jsonAs(host.player,
+                               "armies/return/" + host.v + "/" + friendly.v + "/" + host.p + units + host.p),
                         301, friendly.village, host.village),
               2);
     // An order that cannot be met in full is refused as a whole.
     for (const char* order : {"/301:3:1/", "/301:1:1-301:1:0/"}) {
-        EXPECT_EQ(
-            armyCount(json("armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + order + host.p),
-                      301, friendly.village, host.village),
-            2)
+        EXPECT_EQ(armyCount(jsonAs(host.player, "armies/return/" + host.v + "/" + friendly.v + "/" +
+                                                    friendly.p + order + host.p),
+                            301, friendly.village, host.village),
+                  2)
             << order;
     }
     // The host sends them home.
     rapidjson::Document recalled =
-        json("armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + units + host.p);
+        jsonAs(host.player, "armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + units + host.p);
     EXPECT_EQ(armyCount(recalled, 301, friendly.village, host.village), 0);
     rapidjson::Document travelling = state(friendly.player);
     ASSERT_EQ(travelling["movements"].Size(), 1u);
@@ -273,11 +285,12 @@ TEST_F(MilitaryTest, AnAllysSettlersStandingGuardFoundNoVillage) {
     Side friendly = join("Friend");
     settlers(host, 2);
     settlers(friendly, 1);
-    rapidjson::Document sent = json("armies/send/" + friendly.v + "/" + host.v + "/0/311:1:1");
+    rapidjson::Document sent =
+        jsonAs(friendly.player, "armies/send/" + friendly.v + "/" + host.v + "/0/311:1:1");
     ASSERT_EQ(sent["movements"].Size(), 1u);
     advance(timeOf(sent["movements"][0]["end"]) - now());
     for (const char* resource : {"wood", "stone", "iron", "crop"})
-        json("resources/buy/" + host.v + "/" + resource + "/250");
+        jsonAs(host.player, "resources/buy/" + host.v + "/" + resource + "/250");
     rapidjson::Document before = state(host.player);
     ASSERT_EQ(armyCount(before, 311, host.village, host.village), 2);
     ASSERT_EQ(armyCount(before, 311, friendly.village, host.village), 1);
@@ -286,7 +299,7 @@ TEST_F(MilitaryTest, AnAllysSettlersStandingGuardFoundNoVillage) {
 
     // Three settlers stand in the village, but only two are its own: the
     // order is refused and takes nothing.
-    rapidjson::Document refused = json("village/create/" + host.v + "/5/5");
+    rapidjson::Document refused = jsonAs(host.player, "village/create/" + host.v + "/5/5");
     EXPECT_EQ(refused["villages"].Size(), 1u);
     EXPECT_EQ(armyCount(refused, 311, host.village, host.village), 2);
     EXPECT_EQ(armyCount(refused, 311, friendly.village, host.village), 1);
@@ -300,10 +313,14 @@ TEST_F(MilitaryTest, ShieldsTurnAttacksAway) {
     Side defender = join("Keeper");
     barracks(attacker);
     train(attacker, 2);
-    rapidjson::Document sent = json("armies/send/" + attacker.v + "/" + defender.v + "/2/301:1:1");
-    json("products/item/shield/" + defender.p);
+    rapidjson::Document sent =
+        jsonAs(attacker.player, "armies/send/" + attacker.v + "/" + defender.v + "/2/301:1:1");
+    jsonAs(defender.player, "products/item/shield/" + defender.p);
     // A new attack on a shielded village is refused...
-    EXPECT_EQ(json("armies/send/" + attacker.v + "/" + defender.v + "/1/301:1:1")["movements"].Size(), 1u);
+    EXPECT_EQ(
+        jsonAs(attacker.player, "armies/send/" + attacker.v + "/" + defender.v + "/1/301:1:1")["movements"]
+            .Size(),
+        1u);
     // ...and the one under way turns back without a fight.
     advance(timeOf(sent["movements"][0]["end"]) - now());
     rapidjson::Document turned = state(attacker.player);
@@ -312,7 +329,10 @@ TEST_F(MilitaryTest, ShieldsTurnAttacksAway) {
     ASSERT_EQ(turned["reports"].Size(), 1u);
     EXPECT_EQ(state(defender.player)["reports"].Size(), 0u);
     // Reinforcing stays possible.
-    EXPECT_EQ(json("armies/send/" + attacker.v + "/" + defender.v + "/0/301:1:1")["movements"].Size(), 2u);
+    EXPECT_EQ(
+        jsonAs(attacker.player, "armies/send/" + attacker.v + "/" + defender.v + "/0/301:1:1")["movements"]
+            .Size(),
+        2u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(ProtocolTest, RegistrationTakesDecodedNamesOfFourToTwentyFiveBytes) {
         {"abcdefghijklmnopqrstuvwxy", true},    // 25 bytes
         {"abcdefghijklmnopqrstuvwxyz", false},  // 26 bytes
         {"Ann%20Lee", false, "other"},          // taken, under another code
-        {"ann%20lee", true},                    // names match exactly
+        {"ann%20lee", false},                   // the same name in another case
         {"bad%FFname", false},                  // not UTF-8
         {"tab%09name", false},                  // control character
     };
@@ -195,7 +195,7 @@ TEST_F(ProtocolTest, MalformedRequestsGetPlainTextErrors) {
         {"game/player/99999999999", 400},
         {"game/player/2147483648", 400},
         {"game/player/" + p + "/", 404},
-        {"game/player/999", 404},
+        {"game/player/999", 401},  // not the caller's own
         {"game", 404},
         {"nothing/at/all", 404},
         {"", 404},
@@ -236,6 +236,7 @@ TEST_F(ProtocolTest, MalformedRequestsGetPlainTextErrors) {
 TEST_F(ProtocolTest, RefusedActionsAnswerTheUnchangedState) {
     int player = registerPlayer("Player");
     int other = registerPlayer("Other");
+    speakAs(player);
     int village = villageOf(player);
     int target = villageOf(other);
     std::string p = std::to_string(player);

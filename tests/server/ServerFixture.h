@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -117,15 +118,38 @@ class ServerFixture : public ::testing::Test {
         server_.reset();
     }
 
-    Reply get(const std::string& path) const {
-        auto result = client_->Get(("/" + path).c_str());
+    // Requests carry the bearer token of the caller: the player registered
+    // last, or the one speakAs() chose (0: no token at all). Every
+    // registration answer's token is remembered for its player.
+    void speakAs(int player) { caller_ = player; }
+    std::string tokenOf(int player) const {
+        auto found = tokens_.find(player);
+        return found == tokens_.end() ? std::string() : found->second;
+    }
+    static std::string bearer(const std::string& token) { return token.empty() ? "" : "Bearer " + token; }
+
+    Reply get(const std::string& path) const { return getWith(path, bearer(tokenOf(caller_))); }
+    Reply getAs(int player, const std::string& path) const { return getWith(path, bearer(tokenOf(player))); }
+
+    // With this Authorization header value ("" sends none).
+    Reply getWith(const std::string& path, const std::string& authorization) const {
+        httplib::Headers headers;
+        if (!authorization.empty()) headers.emplace("Authorization", authorization);
+        auto result = client_->Get(("/" + path).c_str(), headers);
         if (!result) return {};
+        if (result->status == 200 && path.rfind("game/register/", 0) == 0) remember(result->body);
         return {result->status, result->body};
     }
 
     // Sends "/" + path byte for byte on a connection of its own, so that no
     // client library squashes "//" or resolves "." and ".." on the way.
     Reply rawGet(const std::string& path) const {
+        std::string token = tokenOf(caller_);
+        return rawGetWith(path, token.empty() ? "" : "Authorization: Bearer " + token + "\r\n");
+    }
+
+    // The same with extra header lines, each ending in CRLF.
+    Reply rawGetWith(const std::string& path, const std::string& headerLines) const {
         int socket = ::socket(AF_INET, SOCK_STREAM, 0);
         if (socket < 0) return {};
         timeval limit{10, 0};
@@ -136,8 +160,8 @@ class ServerFixture : public ::testing::Test {
         inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
         std::string response;
         if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            std::string request =
-                "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            std::string request = "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                  headerLines + "\r\n";
             if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
                 static_cast<ssize_t>(request.size())) {
                 char buffer[4096];
@@ -153,8 +177,12 @@ class ServerFixture : public ::testing::Test {
         return {std::atoi(response.c_str() + 9), response.substr(head + 4)};
     }
 
-    rapidjson::Document json(const std::string& path) const {
-        Reply reply = get(path);
+    rapidjson::Document json(const std::string& path) const { return parsed(path, get(path)); }
+    rapidjson::Document jsonAs(int player, const std::string& path) const {
+        return parsed(path, getAs(player, path));
+    }
+
+    static rapidjson::Document parsed(const std::string& path, const Reply& reply) {
         rapidjson::Document document;
         document.Parse(reply.body.c_str());
         EXPECT_EQ(reply.status, 200) << path << ": " << reply.body;
@@ -167,7 +195,10 @@ class ServerFixture : public ::testing::Test {
         return answer.HasMember("player") ? answer["player"]["id"].GetInt() : 0;
     }
 
-    rapidjson::Document state(int player) const { return json("game/player/" + std::to_string(player)); }
+    // A player's state, asked with that player's own token.
+    rapidjson::Document state(int player) const {
+        return jsonAs(player, "game/player/" + std::to_string(player));
+    }
 
     // The first village of a player.
     int villageOf(int player) const { return state(player)["villages"][0]["id"].GetInt(); }
@@ -175,6 +206,21 @@ class ServerFixture : public ::testing::Test {
     void advance(int64_t seconds) { clock_ += seconds; }
     int64_t now() const { return clock_.load(); }
 
+    // Keeps the token of a registration answer and makes its player the
+    // caller.
+    void remember(const std::string& body) const {
+        rapidjson::Document answer;
+        answer.Parse(body.c_str());
+        if (answer.HasParseError() || !answer.IsObject() || !answer.HasMember("token") ||
+            !answer["token"].IsString() || !answer.HasMember("player") || !answer["player"]["id"].IsInt())
+            return;
+        int player = answer["player"]["id"].GetInt();
+        tokens_[player] = answer["token"].GetString();
+        caller_ = player;
+    }
+
+    mutable std::map<int, std::string> tokens_;
+    mutable int caller_ = 0;
     testing_support::TempDir folder_;
     // A fixed moment, so tests never depend on the wall clock.
     std::atomic<int64_t> clock_{1750000000};

@@ -1,9 +1,9 @@
 #pragma once
 // A clean game for the client core tests: an empty settings store in memory,
 // a store file in a fresh folder, a new game manager, a director with no
-// scene or listener, the device clock unshifted, and a network replaced by a
-// recorder. The test sees every URL sent and every custom event raised, and
-// delivers answers itself.
+// scene or listener, the device clock unshifted, no token, and a network
+// replaced by a recorder. The test sees every URL sent with the credentials
+// it carried and every custom event raised, and delivers answers itself.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "net/Http.h"
 #include "store/Database.h"
 #include "support/TempDir.h"
+#include "util/AccessToken.h"
 #include "util/Json.h"
 
 namespace testing_support {
@@ -33,9 +34,11 @@ class GameTest : public ::testing::Test {
         engine::FileUtils::instance().setSearchPaths({ARDENMARK_BUILD_ASSETS});
         Database::getInstance()->close();
         GameManager::resetForTests();
+        AccessToken::resetForTests();
         Http::setBaseUrl("https://game.test");
-        Http::getInstance()->setTransport([this](const std::string& url, Http::BodyCallback done) {
-            sent.push_back(url);
+        Http::getInstance()->setTransport([this](const Http::Request& request, Http::BodyCallback done) {
+            sent.push_back(request.url);
+            authorizations.push_back(request.authorization);
             pending.push_back(std::move(done));
         });
         for (const char* name :
@@ -49,6 +52,7 @@ class GameTest : public ::testing::Test {
         Http::getInstance()->setTransport({});
         engine::Director::instance().reset();
         GameManager::resetForTests();
+        AccessToken::resetForTests();
         Database::getInstance()->close();
         engine::Settings::instance().clearForTests();
     }
@@ -65,8 +69,18 @@ class GameTest : public ::testing::Test {
     // An answer as the network would deliver it.
     static void answer(const std::string& body) { Http::getInstance()->onHttpRequestCompleted(body); }
 
-    // Makes this device a registered player.
-    static void registerAs(int player) { game().setPlayerId(player); }
+    // Makes this device a registered player, with its token; 0 makes it
+    // none, without one.
+    static void registerAs(int player) {
+        game().setPlayerId(player);
+        if (player != 0) {
+            AccessToken::store(kDeviceToken);
+        } else {
+            AccessToken::forget();
+        }
+    }
+    // The token that registerAs gives the device.
+    static inline const std::string kDeviceToken = std::string(64, 'd');
 
     // Runs `compute` with the device's now and returns what it gave, retried
     // until the clock did not tick during the call, so that a test comparing
@@ -82,6 +96,8 @@ class GameTest : public ::testing::Test {
 
     TempDir folder;
     std::vector<std::string> sent;
+    // The Authorization value of each request sent, "" for none.
+    std::vector<std::string> authorizations;
     std::vector<Http::BodyCallback> pending;
     std::vector<std::string> raised;
 };

@@ -27,6 +27,7 @@
 #include "scenes/SceneRegistry.h"
 #include "store/Database.h"
 #include "support/TempDir.h"
+#include "util/AccessToken.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(ServerAddressTest, TheEmbeddedWorldOutlivesTheServer) {
     TempDir data;
     std::string error;
     int player = 0;
+    std::string token;
     {
         ServerAddress address;
         ASSERT_TRUE(address.connect("", data.path(), ARDENMARK_BUILD_ASSETS, error)) << error;
@@ -118,6 +120,8 @@ TEST(ServerAddressTest, TheEmbeddedWorldOutlivesTheServer) {
         ASSERT_TRUE(answer.IsObject() && answer.HasMember("player")) << registered->body;
         player = answer["player"]["id"].GetInt();
         EXPECT_GT(player, 0);
+        ASSERT_TRUE(answer.HasMember("token") && answer["token"].IsString()) << registered->body;
+        token = answer["token"].GetString();
     }
     std::ifstream world(data.file(ServerAddress::kWorldFile));
     EXPECT_TRUE(world.good());
@@ -128,7 +132,7 @@ TEST(ServerAddressTest, TheEmbeddedWorldOutlivesTheServer) {
     auto names = client.Get("/game/players");
     ASSERT_TRUE(names);
     EXPECT_NE(names->body.find("\"Ann Lee\""), std::string::npos) << names->body;
-    auto state = client.Get("/game/player/" + std::to_string(player));
+    auto state = client.Get("/game/player/" + std::to_string(player), {{"Authorization", "Bearer " + token}});
     ASSERT_TRUE(state);
     EXPECT_NE(state->body.find("\"villages\""), std::string::npos) << state->body.substr(0, 200);
 
@@ -219,6 +223,10 @@ TEST_F(LaunchTest, ANewPlayerRegistersAndIsKnownOnTheNextStart) {
     ASSERT_TRUE(settings.open(data.file("settings")));
     int64_t player = settings.getInteger("player_id");
     EXPECT_GT(player, 0);
+    // The embedded server's token, kept where the next start reads it.
+    std::ifstream tokenFile(data.file("token"));
+    std::string token(std::istreambuf_iterator<char>(tokenFile), {});
+    EXPECT_TRUE(AccessToken::isValid(token)) << token.size() << " bytes";
 
     // Back again: no form, the game's data downloads at once.
     std::string again =

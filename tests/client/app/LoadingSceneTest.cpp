@@ -269,4 +269,76 @@ TEST_F(LoadingSceneTest, AnEmptyStoreWaitsForThePlayersStateAndOffersTryAgainWit
     }
 }
 
+// A device registered before tokens: the player's id in the settings, the
+// player's rows in the store, no token. It registers again with the name
+// the store holds and its own code (again after a failure and "Try
+// Again"), then downloads as usual: with a token when the server gave one,
+// and without one from a server that gives none, which a later "Try Again"
+// asks for one once more.
+TEST_F(LoadingSceneTest, AnOldDataFolderRegistersAgainWithItsPlayersName) {
+    const std::string token = "0a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9";
+    const std::string registration = "https://game.test/game/register/Old%20Gwen/";
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string authorization;  // sent with the downloads that follow
+        std::string retried;        // what "Try Again" sends after failed downloads
+    };
+    const Case cases[] = {
+        {"a server with tokens", R"({"player":{"id":27},"token":")" + token + R"("})", "Bearer " + token,
+         "https://game.test/game/world"},
+        {"a server from before tokens", R"({"player":{"id":27}})", "", registration},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerAs(0);
+        game().setPlayerId(27);
+        answer(R"({"players":[{"id":3,"name":"Bran"},{"id":27,"name":"Old Gwen"}],)"
+               R"("villages":[{"id":5,"name":"Oak"}]})");
+        sent.clear();
+        authorizations.clear();
+        pending.clear();
+        villagesMade = 0;
+        LoadingScene& scene = launch();
+        EXPECT_EQ(sent, std::vector<std::string>{registration + code()});
+        EXPECT_EQ(visibleParts(scene), kLoadingState);
+
+        // Nothing but the registration's answer moves the scene on, though
+        // the store already holds a village.
+        answer("[]");
+        EXPECT_EQ(villagesMade, 0);
+        deliver(0, "");
+        EXPECT_EQ(visibleParts(scene), kFailedState);
+        press(scene, LoadingScene::kRetryMenuName);
+        EXPECT_EQ(sent, (std::vector<std::string>{registration + code(), registration + code()}));
+
+        deliver(1, c.answer);
+        EXPECT_EQ(sent, (std::vector<std::string>{registration + code(), registration + code(),
+                                                  "https://game.test/game/world",
+                                                  "https://game.test/game/player/27"}));
+        EXPECT_EQ(authorizations, (std::vector<std::string>{"", "", c.authorization, c.authorization}));
+        deliver(2, "");
+        deliver(3, "");
+        press(scene, LoadingScene::kRetryMenuName);
+        ASSERT_GE(sent.size(), 5u);
+        EXPECT_EQ(sent[4].substr(0, c.retried.size()), c.retried);
+        EXPECT_EQ(game().getPlayerId(), 27);
+        EXPECT_EQ(villagesMade, 0);
+    }
+}
+
+// Without its player's name in the store there is nothing to register
+// again with: the device forgets the id and starts as on a first start.
+TEST_F(LoadingSceneTest, AnOldDataFolderWithoutThePlayersNameStartsAfresh) {
+    game().setPlayerId(27);
+    answer(R"({"players":[{"id":3,"name":"Bran"}]})");
+    LoadingScene& scene = launch();
+    EXPECT_EQ(sent, std::vector<std::string>{"https://game.test/game/players"});
+    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 0);
+    deliver(0, R"([{"name":"Bran"}])");
+    EXPECT_EQ(visibleParts(scene), kNameEntryState);
+    submit(scene, "Gwendolen");
+    EXPECT_EQ(lastPath(), "game/register/Gwendolen/" + code());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,11 +17,23 @@
 #include "net/ServerSide.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
+#include "util/AccessToken.h"
 
 namespace {
 
 using testing_support::GameTest;
 using Events = std::vector<std::string>;
+
+const std::string kToken = "5f0c2a9e7b31d4c8a6e2f19b0d7c3a5e8f1b2c4d6e9a0b3c5d7e8f1a2b4c6d8e";
+const std::string kOldToken(64, 'a');
+
+// The whole text of a file, "" when it cannot be read.
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class HttpAnswerTest : public GameTest {
   protected:
@@ -104,6 +117,73 @@ TEST_F(HttpAnswerTest, RegistrationAnswers) {
     }
 }
 
+// The registration's answer brings the token; it is kept before
+// "Registered" is raised, so the downloads set off by that event carry it
+// already, and from then on every request does. None did before.
+TEST_F(HttpAnswerTest, TheRegistrationsTokenGoesWithEveryLaterRequest) {
+    std::string keptWhenRegistered = "<not raised>";
+    engine::Director::instance().eventDispatcher().addCustomListener(
+        events::kRegistered, [&](engine::CustomEvent&) { keptWhenRegistered = AccessToken::get(); });
+    ServerSide& link = *ServerSide::getInstance();
+    link.getPlayersNames();
+    answerRegistration(R"({"time":"2024-05-01 10:00:00","player":{"id":17},"token":")" + kToken + R"("})");
+    EXPECT_EQ(raised, Events{events::kRegistered});
+    EXPECT_EQ(keptWhenRegistered, kToken);
+    EXPECT_EQ(game().getPlayerId(), 17);
+
+    link.getWorldData();
+    link.updateGameData();
+    link.sendMessage(3, "Hi", "there");
+    link.forumThreadsForAlliance(0);
+    const std::string bearer = "Bearer " + kToken;
+    EXPECT_EQ(authorizations, (std::vector<std::string>{"", "", bearer, bearer, bearer, bearer}));
+
+    // Only the token file holds it: not the store, the settings or a log.
+    EXPECT_EQ(contentsOf(folder.file("token")), kToken);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        if (entry.path().filename() == "token") continue;
+        EXPECT_EQ(contentsOf(entry.path()).find(kToken), std::string::npos) << entry.path();
+    }
+}
+
+// Whatever the answer brings in place of a valid token, the player id
+// alone serves (a server from before tokens sends none), and a token kept
+// from before is dropped. A refused registration changes nothing.
+TEST_F(HttpAnswerTest, RegistrationTokens) {
+    struct Case {
+        const char* name;
+        std::string token;  // the "token" member as JSON text; empty: none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a valid token", '"' + kToken + '"', true},
+        {"no token member", "", false},
+        {"cut short", '"' + kToken.substr(1) + '"', false},
+        {"one digit more", '"' + kToken + "0\"", false},
+        {"upper case", "\"" + std::string(64, 'A') + '"', false},
+        {"a NUL after it", '"' + kToken + "\\u0000ff\"", false},
+        {"a number", "12345", false},
+        {"null", "null", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccessToken::store(kOldToken);
+        game().setPlayerId(0);
+        raised.clear();
+        answerRegistration(R"({"player":{"id":17})" + (c.token.empty() ? "" : ",\"token\":" + c.token) + "}");
+        EXPECT_EQ(raised, Events{events::kRegistered});
+        EXPECT_EQ(game().getPlayerId(), 17);
+        EXPECT_EQ(AccessToken::get(), c.kept ? kToken : "");
+        EXPECT_EQ(contentsOf(folder.file("token")), c.kept ? kToken : "");
+    }
+
+    AccessToken::store(kOldToken);
+    raised.clear();
+    answerRegistration(R"({"player":{"id":0},"token":")" + kToken + R"("})");
+    EXPECT_EQ(raised, Events{events::kUpdateFailed});
+    EXPECT_EQ(AccessToken::get(), kOldToken);
+}
+
 // An answer to anything but a registration never names this device's
 // player, whatever "player" member it holds: an error page in reply to the
 // names list, a state document, before registration and after it.
@@ -118,15 +198,16 @@ TEST_F(HttpAnswerTest, OnlyTheRegistrationsAnswerSetsThePlayer) {
         {"world", [] { ServerSide::getInstance()->getWorldData(); }},
         {"letter", [] { ServerSide::getInstance()->sendMessage(3, "Hi", "game/register"); }},
     };
-    const char* bodies[] = {
-        R"({"player":{"id":999}})",
+    // Nor does such an answer bring a token, whatever "token" member it holds.
+    const std::string bodies[] = {
+        R"({"player":{"id":999},"token":")" + kToken + R"("})",
         R"({"error":"not found","player":{"id":999}})",
-        R"({"villages":[{"id":4,"name":"Oak"}],"player":{"id":999,"golds":70}})",
+        R"({"villages":[{"id":4,"name":"Oak"}],"player":{"id":999,"golds":70},"token":")" + kToken + R"("})",
     };
     for (int stored : {0, 8}) {
         registerAs(stored);
         for (const Request& request : requests) {
-            for (const char* body : bodies) {
+            for (const std::string& body : bodies) {
                 SCOPED_TRACE(std::string(request.name) + ", player " + std::to_string(stored) + ": " + body);
                 raised.clear();
                 request.send();
@@ -134,6 +215,7 @@ TEST_F(HttpAnswerTest, OnlyTheRegistrationsAnswerSetsThePlayer) {
                 EXPECT_EQ(raised, Events{events::kDataUpdated});
                 EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), stored);
                 EXPECT_EQ(game().getPlayerId(), stored);
+                EXPECT_EQ(AccessToken::get(), stored ? kDeviceToken : "");
             }
         }
     }
@@ -178,9 +260,16 @@ TEST_F(LoopbackHttpTest, StartUpOverRealHttp) {
     });
     server.get(R"(/game/register/([^/]+)/(.*))", [](const httplib::Request& req, httplib::Response& res) {
         bool expected = req.target == "/game/register/Bo%20Lee/dev-1";
-        res.set_content(expected ? R"({"player":{"id":31}})" : R"({"player":{"id":0}})", "application/json");
+        res.set_content(
+            expected ? R"({"player":{"id":31},"token":")" + kToken + R"("})" : R"({"player":{"id":0}})",
+            "application/json");
     });
-    server.get("/game/player/31", [](const httplib::Request&, httplib::Response& res) {
+    server.get("/game/player/31", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") != "Bearer " + kToken) {
+            res.status = 401;
+            res.set_content("unknown token", "text/plain");
+            return;
+        }
         res.set_content(R"({"villages":[{"id":4,"name":"Oak"}],"player":{"golds":70}})", "application/json");
     });
     server.get("/game/world", [](const httplib::Request&, httplib::Response& res) {
@@ -245,6 +334,40 @@ TEST_F(LoopbackHttpTest, FailedRequestsLogTheirRouteOnly) {
     for (const char* secret : {"SecretSubject", "MeetAtTheOldMill", "Hildegard", "code-7f3a91", "/3/"}) {
         EXPECT_EQ(log.str().find(secret), std::string::npos) << secret << " in\n" << log.str();
     }
+}
+
+// A 401 is a failed update even when its body would parse as a state, and
+// its log line holds the status and the route: not the token, not the path.
+TEST_F(LoopbackHttpTest, ARefusedTokenIsAFailedUpdateLoggedByStatusAndRoute) {
+    testing_support::LoopbackServer server;
+    server.get("/game/player/31", [](const httplib::Request& req, httplib::Response& res) {
+        bool known = req.get_header_value("Authorization") == "Bearer " + kToken;
+        res.status = known ? 200 : 401;
+        std::string golds = known ? "70" : "5";
+        res.set_content(R"({"villages":[{"id":4,"name":"Oak"}],"player":{"golds":)" + golds + "}}",
+                        "application/json");
+    });
+    ASSERT_TRUE(server.start());
+    Http::setBaseUrl(server.url(""));
+    testing_support::TempDir logFolder;
+    const std::string logPath = logFolder.file("game.log");
+    ASSERT_TRUE(engine::setLogFile(logPath));
+    registerAs(31);
+
+    AccessToken::store(kOldToken);
+    ServerSide::getInstance()->updateGameData();
+    ASSERT_TRUE(waitForEvents(1));
+    AccessToken::store(kToken);
+    ServerSide::getInstance()->updateGameData();
+    ASSERT_TRUE(waitForEvents(2));
+    engine::setLogFile("");
+
+    EXPECT_EQ(raised, (Events{events::kUpdateFailed, events::kDataUpdated}));
+    EXPECT_EQ(game().getGolds(), 70);
+    std::string log = contentsOf(logPath);
+    EXPECT_NE(log.find("status 401 for game/player\n"), std::string::npos) << log;
+    for (const std::string& secret : {kOldToken, kToken, std::string("/31"), std::string("Bearer")})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
 
 TEST_F(LoopbackHttpTest, NoServerIsAFailedUpdate) {

@@ -121,12 +121,27 @@ CREATE TABLE IF NOT EXISTS period_points (
   PRIMARY KEY(period, kind, player_id));
 )sql";
 
+// Statements are cached by their text's address, so every text here is a
+// literal; the names go in as bound values.
 bool hasColumn(Database& database, const char* table, const char* column) {
-    // Table and column names are fixed texts of this file.
-    Query query = database.query(
-        (std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = '" + column + "'")
-            .c_str());
+    Query query = database.query("SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    query.bind(1, table).bind(2, column);
     return query.step();
+}
+
+// Sets a column of the players that `select` picks (id and source text) to
+// what `derive` makes of the text, with `update` (the new text, the id).
+bool rewritePlayers(Database& database, const char* select, const char* update,
+                    std::string (*derive)(std::string_view)) {
+    std::vector<std::pair<int, std::string>> rows;
+    {
+        Query query = database.query(select);
+        while (query.step()) rows.emplace_back(query.integer(0), query.text(1));
+    }
+    for (const auto& [player, text] : rows) {
+        if (!database.query(update).bind(1, derive(text)).bind(2, player).run()) return false;
+    }
+    return true;
 }
 
 // Worlds made before accounts had tokens and compared names gain the
@@ -142,31 +157,15 @@ bool upgradeAccounts(Database& database) {
     // Not unique: a world kept before names were compared this way may hold
     // two that now count as one; registration refuses a third.
     ok = ok && database.exec("CREATE INDEX IF NOT EXISTS players_name_key ON players(name_key)");
-    std::vector<std::pair<int, std::string>> unkeyed;
-    if (ok) {
-        Query query = database.query("SELECT id, name FROM players WHERE name_key = ''");
-        while (query.step()) unkeyed.emplace_back(query.integer(0), query.text(1));
-    }
-    for (const auto& [player, name] : unkeyed) {
-        ok = ok && database.query("UPDATE players SET name_key = ? WHERE id = ?")
-                       .bind(1, PlayerNames::key(name))
-                       .bind(2, player)
-                       .run();
-    }
+    ok = ok && rewritePlayers(database, "SELECT id, name FROM players WHERE name_key = ''",
+                              "UPDATE players SET name_key = ? WHERE id = ?", PlayerNames::key);
     if (!ok) return false;
     {
         Query hashed = database.query("SELECT value FROM meta WHERE key = 'codes_hashed'");
         if (hashed.step()) return true;
     }
-    std::vector<std::pair<int, std::string>> codes;
-    Query query = database.query("SELECT id, code FROM players WHERE code <> ''");
-    while (query.step()) codes.emplace_back(query.integer(0), query.text(1));
-    for (const auto& [player, code] : codes) {
-        ok = ok && database.query("UPDATE players SET code = ? WHERE id = ?")
-                       .bind(1, Credentials::codeHash(code))
-                       .bind(2, player)
-                       .run();
-    }
+    ok = rewritePlayers(database, "SELECT id, code FROM players WHERE code <> ''",
+                        "UPDATE players SET code = ? WHERE id = ?", Credentials::codeHash);
     return ok && database.exec("INSERT INTO meta (key, value) VALUES ('codes_hashed', 1)");
 }
 

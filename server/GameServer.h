@@ -1,8 +1,8 @@
 #pragma once
 // The reference game server: the world and its protocol behind an HTTP or
-// HTTPS listener that serves from a background thread. The client's
-// embedded default starts one on 127.0.0.1 with port 0 and plays against
-// baseUrl(); the program and the tests use it the same way.
+// HTTPS listener (HttpServer.h) that serves from background threads. The
+// client's embedded default starts one on 127.0.0.1 with port 0 and plays
+// against baseUrl(); the program and the tests use it the same way.
 //
 //   server::ServerConfig config;
 //   config.worldFile = dataDir + "/world.db3";
@@ -13,21 +13,16 @@
 //   ...
 //   game.stop();  // also done by the destructor
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/Catalog.h"
 #include "server/ServerConfig.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
 
 class GameService;
+class HttpServer;
 class World;
 
 class GameServer {
@@ -50,17 +45,11 @@ class GameServer {
     std::string baseUrl() const;
 
   private:
-    bool listen(std::string& error);
-    void configure();
-
     ServerConfig config_;
     std::unique_ptr<World> world_;
     std::unique_ptr<GameService> service_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    std::atomic<bool> listenerDone_{false};
+    std::unique_ptr<HttpServer> http_;
     int port_ = 0;
-    int listenSocket_ = -1;
 };
 
 }  // namespace server

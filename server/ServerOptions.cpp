@@ -47,6 +47,11 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             if (!toNumber(value, 0, 1e6, number) || number != static_cast<int>(number))
                 return error = "--seed-villages takes a whole number", false;
             out.seedVillages = static_cast<int>(number);
+        } else if (arg == "--max-connections" || arg == "--max-connections-per-address") {
+            if (!toNumber(value, 1, 1e6, number) || number != static_cast<size_t>(number))
+                return error = arg + " takes a whole number from 1 to 1000000", false;
+            size_t& limit = arg == "--max-connections" ? out.maxConnections : out.maxConnectionsPerAddress;
+            limit = static_cast<size_t>(number);
         } else {
             return error = "unknown option " + arg, false;
         }
@@ -58,7 +63,8 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
 
 std::string ServerOptions::usage() {
     return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]\n"
-           "                        [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]\n";
+           "                        [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]\n"
+           "                        [--max-connections N] [--max-connections-per-address N]\n";
 }
 
 }  // namespace server

@@ -2,8 +2,12 @@
 // The reference server's command line:
 //   ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]
 //                    [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]
+//                    [--max-connections N] [--max-connections-per-address N]
 
+#include <cstddef>
 #include <string>
+
+#include "server/ServerConfig.h"
 
 namespace server {
 
@@ -16,6 +20,8 @@ struct ServerOptions {
     std::string tlsKey;
     double speed = 1;
     int seedVillages = 0;
+    size_t maxConnections = ServerConfig().maxConnections;
+    size_t maxConnectionsPerAddress = ServerConfig().maxConnectionsPerAddress;
     bool help = false;
 
     static bool parse(int argc, const char* const* argv, ServerOptions& out, std::string& error);

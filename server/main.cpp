@@ -2,6 +2,7 @@
 // server and serves until SIGINT or SIGTERM.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -28,6 +29,17 @@ std::string defaultAssets() {
 #endif
 }
 
+// Every connection costs a descriptor, and the connection limits are meant
+// to be what turns a crowd away, not the process's descriptor limit: its
+// soft limit is often far below what the hard limit allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        server::serverLog(server::LogLevel::Error, "cannot raise the open file limit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +64,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     server::setInfoLogging(true);
+    raiseDescriptorLimit();
     server::ServerConfig config;
     config.bind = options.bind;
     config.port = options.port;
@@ -61,6 +74,8 @@ int main(int argc, char** argv) {
     config.tlsKey = options.tlsKey;
     config.speed = options.speed;
     config.seedVillages = options.seedVillages;
+    config.maxConnections = options.maxConnections;
+    config.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     server::GameServer game(config);
     if (!game.start(error)) {
         std::fprintf(stderr, "ardenmark-server: %s\n", error.c_str());

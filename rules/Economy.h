@@ -195,10 +195,12 @@ constexpr bool mayRaise(int type, bool centre, int standing, int highestLevel) {
 constexpr int sellRefund(int lastLevelPrice) { return lastLevelPrice < 0 ? 0 : lastLevelPrice / 2; }
 
 // Finishing the running construction at once costs one gold per started
-// hour of construction time left, at least one.
+// hour of construction time left, at least one. The started hour is
+// counted from the remainder, since rounding up by adding 3599 first
+// would overflow for the longest times.
 constexpr int speedUpCost(int64_t remainingSeconds) {
     if (remainingSeconds <= 0) return 1;
-    return saturate((remainingSeconds + 3599) / 3600);
+    return saturate(remainingSeconds / 3600 + (remainingSeconds % 3600 != 0 ? 1 : 0));
 }
 
 }  // namespace rules

@@ -10,6 +10,7 @@
 //   Battle       improvementFactor, kVillageDefence, classDefence,
 //                battleLosses, casualties, splitBooty, battlePoints
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -28,8 +29,13 @@ constexpr int trainingCost(int unitAmount, int count) {
 }
 
 // A batch of `count` units takes (catalog time × 97 × count) / 300 seconds,
-// truncated: one unit of 300 s takes 97 s, three take 291 s.
+// truncated: one unit of 300 s takes 97 s, three take 291 s. A product past
+// 2^53 could overflow 64 bits, but its time lies far beyond the int range
+// anyway, so it saturates without being formed.
 constexpr int trainingTime(int unitTime, int count) {
+    const double product = static_cast<double>(unitTime) * 97 * count;
+    if (product > 9007199254740992.0) return INT_MAX;
+    if (product < -9007199254740992.0) return INT_MIN;
     return saturate(static_cast<int64_t>(unitTime) * 97 * count / 300);
 }
 

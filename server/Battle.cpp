@@ -29,7 +29,10 @@ Battle::Attack Battle::attackOf(const std::vector<ArmyGroup>& groups) const {
         const UnitType* unit = context_.catalog.unit(group.unit);
         if (!unit) continue;
         int unitClass = static_cast<int>(rules::unitClass(unit->trainedIn));
-        byClass[unitClass] += group.count * unit->attack * rules::improvementFactor(group.level);
+        // In double from the start: count × attack alone can pass the int
+        // range for a large army.
+        byClass[unitClass] +=
+            static_cast<double>(group.count) * unit->attack * rules::improvementFactor(group.level);
     }
     attack.strength = byClass[0] + byClass[1] + byClass[2];
     if (attack.strength > 0) {

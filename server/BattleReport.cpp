@@ -1,5 +1,9 @@
 #include "server/BattleReport.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -30,10 +34,15 @@ void writeText(Writer& writer, const std::string& text) {
 
 }  // namespace
 
+// A unit at several levels is one line of the report; its sum stops at the
+// largest number the report's readers take rather than wrapping round.
 void ReportUnits::add(int unit, int count, int dead) {
     auto& numbers = units[unit];
-    numbers.first += count;
-    numbers.second += dead;
+    auto sum = [](int a, int b) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX));
+    };
+    numbers.first = sum(numbers.first, count);
+    numbers.second = sum(numbers.second, dead);
 }
 
 ReportUnits& BattleReport::defender(int village) {

@@ -64,7 +64,10 @@ VillageRates VillageEconomy::rates(int village) const {
     armies.bind(1, village);
     while (armies.step()) {
         if (const UnitType* unit = context_.catalog.unit(armies.integer(0))) {
-            rates.upkeep += rules::armyUpkeep(static_cast<int>(armies.int64(1)), unit->crop);
+            // The sum over levels can pass the int range even when no
+            // single group does; it saturates rather than wrapping round
+            // to a negative upkeep that would feed the village.
+            rates.upkeep += rules::armyUpkeep(rules::saturate(armies.int64(1)), unit->crop);
         }
     }
     int storeCapacity = rules::storageCapacity(stores);

@@ -3,6 +3,8 @@
 // seconds asking for a player's state or sending one of that player's
 // actions (a construction order, an exchange, a message), half and half.
 // Prints the requests per second and the 50th and 99th percentile latency.
+// A player whose registration was answered with a bearer token sends it
+// with every request made for it.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,13 +33,21 @@ constexpr auto kDuration = std::chrono::seconds(10);
 struct Seat {
     int player = 0;
     int village = 0;
+    httplib::Headers headers;  // the player's Authorization, when it has a token
 };
 
 std::vector<Seat> registerPlayers(int port) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    std::map<int, httplib::Headers> headers;
     for (int index = 0; index < kPlayers; ++index) {
-        client.Get(("/game/register/Bench" + std::to_string(index) + "/code").c_str());
+        auto answer = client.Get(("/game/register/Bench" + std::to_string(index) + "/code").c_str());
+        rapidjson::Document registered;
+        registered.Parse(answer ? answer->body.c_str() : "{}");
+        if (!registered.HasMember("player")) continue;
+        httplib::Headers& player = headers[registered["player"]["id"].GetInt()];
+        if (registered.HasMember("token") && registered["token"].IsString())
+            player.emplace("Authorization", std::string("Bearer ") + registered["token"].GetString());
     }
     std::vector<Seat> seats;
     auto world = client.Get("/game/world");
@@ -44,7 +55,8 @@ std::vector<Seat> registerPlayers(int port) {
     document.Parse(world ? world->body.c_str() : "{}");
     if (!document.HasMember("map")) return seats;
     for (const auto& square : document["map"].GetArray()) {
-        seats.push_back({square["player_id"].GetInt(), square["id"].GetInt()});
+        int player = square["player_id"].GetInt();
+        seats.push_back({player, square["id"].GetInt(), headers[player]});
     }
     return seats;
 }
@@ -75,7 +87,7 @@ void client(int port, const std::vector<Seat>& seats, unsigned seed, std::vector
         std::string path = random() % 2 ? "/game/player/" + std::to_string(seat.player)
                                         : action(seat, seats[random() % seats.size()], random);
         auto start = std::chrono::steady_clock::now();
-        auto answer = connection.Get(path.c_str());
+        auto answer = connection.Get(path.c_str(), seat.headers);
         auto stop = std::chrono::steady_clock::now();
         if (!answer || answer->status != 200) ++failures;
         latencies.push_back(std::chrono::duration<double, std::milli>(stop - start).count());

@@ -9,12 +9,12 @@ CommunityCache::Text CommunityCache::find(const std::string& name, int64_t gener
     return entry->second.second;
 }
 
-void CommunityCache::store(const std::string& name, int64_t generation, std::string text) {
+void CommunityCache::store(const std::string& name, int64_t generation, Text text) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& entry = entries_[name];
     // Never replace a newer text with an older one.
     if (entry.second && entry.first > generation) return;
-    entry = {generation, std::make_shared<const std::string>(std::move(text))};
+    entry = {generation, std::move(text)};
 }
 
 }  // namespace server

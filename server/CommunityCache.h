@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the documents that are the same for every player (all
 // players, all alliances, the map), kept as written JSON for as long as the
-// world's community generation stays the same, so that a state document
-// copies them instead of writing them anew for every request.
+// generation each was written at stays the world's, so that a state
+// document copies them instead of writing them anew for every request.
 
 #include <cstdint>
 #include <map>
@@ -18,7 +18,7 @@ class CommunityCache {
 
     // The text stored under `name` for `generation`, null when none is.
     Text find(const std::string& name, int64_t generation) const;
-    void store(const std::string& name, int64_t generation, std::string text);
+    void store(const std::string& name, int64_t generation, Text text);
 
   private:
     mutable std::mutex mutex_;

@@ -27,6 +27,22 @@ struct Figures {
     }
 };
 
+// The generation of a cached part as the triggers keep it in meta; -1,
+// which is never cached, when the world file has none.
+int64_t generationOf(Database& db, const char* sql) {
+    Query query = db.query(sql);
+    return query.step() ? query.int64(0) : -1;
+}
+
+CommunityCache::Text cached(const WorldContext& context, const char* name, int64_t generation) {
+    return context.cache && generation >= 0 ? context.cache->find(name, generation) : nullptr;
+}
+
+void keep(const WorldContext& context, const char* name, int64_t generation,
+          const CommunityCache::Text& text) {
+    if (context.cache && generation >= 0) context.cache->store(name, generation, text);
+}
+
 void writeFigures(JsonOut& out, const Figures& figures) {
     out.member("population", figures.population);
     out.member("attacking", figures.attacking);
@@ -38,13 +54,13 @@ void writeFigures(JsonOut& out, const Figures& figures) {
 
 void CommunityWriter::map() {
     out_.key("map");
-    int64_t generation = WorldSchema::communityGeneration(context_.db);
-    CommunityCache::Text text = context_.cache ? context_.cache->find("map", generation) : nullptr;
+    int64_t generation = generationOf(context_.db, "SELECT value FROM meta WHERE key = 'map'");
+    CommunityCache::Text text = cached(context_, "map", generation);
     if (!text) {
         JsonOut map;
         writeMap(map);
         text = std::make_shared<const std::string>(map.str());
-        if (context_.cache) context_.cache->store("map", generation, *text);
+        keep(context_, "map", generation, text);
     }
     out_.rawValue(*text, rapidjson::kArrayType);
 }
@@ -69,18 +85,16 @@ void CommunityWriter::writeMap(JsonOut& out) {
 
 void CommunityWriter::playersAndAlliances() {
     int64_t generation = WorldSchema::communityGeneration(context_.db);
-    CommunityCache::Text players = context_.cache ? context_.cache->find("players", generation) : nullptr;
-    CommunityCache::Text alliances = context_.cache ? context_.cache->find("alliances", generation) : nullptr;
+    CommunityCache::Text players = cached(context_, "players", generation);
+    CommunityCache::Text alliances = cached(context_, "alliances", generation);
     if (!players || !alliances) {
         JsonOut playersOut;
         JsonOut alliancesOut;
         writePlayersAndAlliances(playersOut, alliancesOut);
         players = std::make_shared<const std::string>(playersOut.str());
         alliances = std::make_shared<const std::string>(alliancesOut.str());
-        if (context_.cache) {
-            context_.cache->store("players", generation, *players);
-            context_.cache->store("alliances", generation, *alliances);
-        }
+        keep(context_, "players", generation, players);
+        keep(context_, "alliances", generation, alliances);
     }
     out_.key("players");
     out_.rawValue(*players, rapidjson::kArrayType);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,20 +55,34 @@ class Query {
 class Database {
   public:
     // Opens (creating when missing) the file, in WAL mode with a busy
-    // time-out; null with a reason in `error` when that fails.
+    // time-out; null with a reason in `error` when that fails. Nothing
+    // copies the write-ahead log back by itself: whoever writes calls
+    // copyLog() and restartLog() once logPages() says the log has grown.
     static std::unique_ptr<Database> open(const std::string& path, std::string& error);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // A statement for `sql`, which must be a string literal of the code
-    // (the cache is keyed by its address).
+    // A statement for `sql`, cached by the text's address: a string literal
+    // of the code is prepared once; a text built at run time works too, but
+    // is prepared again whenever its address held another text before.
     Query query(const char* sql);
     // Runs fixed SQL without parameters (schema, transactions).
     bool exec(const char* sql);
 
     int64_t lastInsertId() const;
     int changes() const;
+
+    // Pages in the write-ahead log as this connection's last commit left it.
+    int logPages() const { return logPages_; }
+    // Copies what it can of the log into the database without waiting for
+    // anyone: not the pages that readers of older snapshots may still need.
+    void copyLog();
+    // Copies the whole log into the database and has the next write start
+    // the log again from its beginning, which only works once no reader
+    // still reads an older snapshot from it; waits at most `wait` for those.
+    // False when they did not finish in time (what could be copied was).
+    bool restartLog(std::chrono::microseconds wait);
 
     // Set by any failed statement since the last clearFailure().
     bool failed() const { return failed_; }
@@ -76,6 +91,7 @@ class Database {
 
   private:
     explicit Database(sqlite3* handle) : handle_(handle) {}
+    static int noteCommit(void* self, sqlite3* handle, const char* name, int pages);
 
     struct Cached {
         sqlite3_stmt* statement = nullptr;
@@ -88,6 +104,7 @@ class Database {
     std::unordered_map<const char*, Cached> cache_;
     std::unordered_map<sqlite3_stmt*, const char*> cachedBy_;
     bool failed_ = false;
+    int logPages_ = 0;
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #include "server/VillageFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -37,6 +38,38 @@ int64_t villageCount(Database& db, const char* sql) {
     return query.step() ? query.int64(0) : 0;
 }
 
+// Every ring of squares below this one is taken. The triggers of the world
+// lower it when a village leaves its square.
+int firstOpenRing(Database& db) {
+    Query query = db.query("SELECT value FROM meta WHERE key = 'free_ring'");
+    return query.step() ? std::max(0, query.integer(0)) : 0;
+}
+
+void setFirstOpenRing(Database& db, int ring) {
+    db.query("UPDATE meta SET value = ? WHERE key = 'free_ring'").bind(1, ring).run();
+}
+
+// The free squares of the ring `ring` squares out from the centre, by x and
+// then by y, each column looked up on the villages' (x, y) index: the two
+// edge columns whole, the others at their top and bottom square only.
+std::vector<std::pair<int, int>> freeSquaresOfRing(Database& db, int ring) {
+    std::vector<std::pair<int, int>> free;
+    std::vector<int> taken;
+    for (int x = -ring; x <= ring; ++x) {
+        bool edge = x == -ring || x == ring;
+        Query column =
+            db.query(edge ? "SELECT y FROM villages WHERE x = ?1 AND y BETWEEN -?2 AND ?2 ORDER BY y"
+                          : "SELECT y FROM villages WHERE x = ?1 AND y IN (-?2, ?2) ORDER BY y");
+        column.bind(1, x).bind(2, ring);
+        taken.clear();
+        while (column.step()) taken.push_back(column.integer(0));
+        for (int y = -ring; y <= ring; y += edge ? 1 : 2 * ring) {
+            if (!std::binary_search(taken.begin(), taken.end(), y)) free.emplace_back(x, y);
+        }
+    }
+    return free;
+}
+
 }  // namespace
 
 int VillageFactory::create(int player, int parent, const std::string& name, int x, int y,
@@ -63,21 +96,23 @@ int VillageFactory::create(int player, int parent, const std::string& name, int 
     return village;
 }
 
+// Walks outward from the first ring that may have room rather than over
+// the whole world, so registering costs the same in a world of a hundred
+// villages as in one of a hundred thousand.
 std::pair<int, int> VillageFactory::freeSquareNearCentre(int seed) {
-    std::set<std::pair<int, int>> taken = occupiedSquares(context_.db);
     std::mt19937 random(static_cast<unsigned>(seed));
+    int ring = firstOpenRing(context_.db);
     while (true) {
         int radius = WorldSchema::mapRadius(context_.db);
-        for (int ring = 0; ring <= radius; ++ring) {
-            std::vector<std::pair<int, int>> free;
-            for (int x = -ring; x <= ring; ++x) {
-                for (int y = -ring; y <= ring; ++y) {
-                    if (std::max(std::abs(x), std::abs(y)) != ring || taken.count({x, y})) continue;
-                    free.emplace_back(x, y);
-                }
-            }
-            if (!free.empty()) return free[random() % free.size()];
+        for (; ring <= radius && !context_.db.failed(); ++ring) {
+            std::vector<std::pair<int, int>> free = freeSquaresOfRing(context_.db, ring);
+            if (free.empty()) continue;
+            setFirstOpenRing(context_.db, ring);
+            return free[random() % free.size()];
         }
+        // A failed lookup would look like a full map: give up on it, and the
+        // failure rolls the registration back.
+        if (context_.db.failed()) return {0, 0};
         WorldSchema::setMapRadius(context_.db, radius + 10);
     }
 }

@@ -1,5 +1,7 @@
 #include "server/World.h"
 
+#include <chrono>
+
 #include "server/Database.h"
 #include "server/ServerLog.h"
 #include "server/VillageFactory.h"
@@ -8,8 +10,24 @@
 
 namespace server {
 
+namespace {
+
+// About 4 MB of pages. Readers keep old snapshots in the log, so SQLite
+// alone would never start it again while reads overlap; the world does,
+// whenever a commit has left it this long.
+constexpr int kLogRestartPages = 1000;
+// Writers wait during a restart, so the wait for readers of older
+// snapshots is short (they finish within milliseconds); a restart that did
+// not make it is tried again once the log has grown by as much again.
+constexpr auto kLogRestartWait = std::chrono::milliseconds(50);
+
+}  // namespace
+
 World::World(const WorldOptions& options, Catalog catalog)
-    : options_(options), catalog_(std::move(catalog)), time_(options.clock, options.speed) {}
+    : options_(options),
+      catalog_(std::move(catalog)),
+      time_(options.clock, options.speed),
+      nextLogRestart_(kLogRestartPages) {}
 
 World::~World() = default;
 
@@ -39,7 +57,18 @@ std::unique_ptr<World> World::open(const WorldOptions& options, Catalog catalog,
 }
 
 std::optional<int64_t> World::write(const std::function<void(WorldContext&)>& work) {
-    std::lock_guard<std::mutex> lock(writing_);
+    std::optional<int64_t> time;
+    bool logLong = false;
+    {
+        std::lock_guard<std::mutex> lock(writing_);
+        time = transact(work);
+        logLong = time && writer_->logPages() >= nextLogRestart_ && !shorteningLog_.exchange(true);
+    }
+    if (logLong) shortenLog();
+    return time;
+}
+
+std::optional<int64_t> World::transact(const std::function<void(WorldContext&)>& work) {
     Database& db = *writer_;
     db.clearFailure();
     WorldContext context{db, catalog_, time_, time_.now(), &cache_};
@@ -53,6 +82,24 @@ std::optional<int64_t> World::write(const std::function<void(WorldContext&)>& wo
         return std::nullopt;
     }
     return context.now;
+}
+
+// Copying the log into the database costs milliseconds of writes and
+// syncs, so a reader's connection does it beside the writers; under the
+// write lock only the restart is left, which waits for readers of older
+// snapshots and copies what was written in the meantime.
+void World::shortenLog() {
+    std::string error;
+    if (std::unique_ptr<Database> copier = acquireReader(error)) {
+        copier->copyLog();
+        releaseReader(std::move(copier));
+    }
+    {
+        std::lock_guard<std::mutex> lock(writing_);
+        int pages = writer_->logPages();
+        nextLogRestart_ = writer_->restartLog(kLogRestartWait) ? kLogRestartPages : pages + kLogRestartPages;
+    }
+    shorteningLog_ = false;
 }
 
 bool World::read(const std::function<void(WorldContext&)>& work, int64_t atLeast) {

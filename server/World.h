@@ -4,8 +4,10 @@
 // one write transaction; writers take turns, so no update is lost when
 // players act at once, while readers work on their own snapshots beside
 // them. Before anything is read or changed, the world is brought up to the
-// present.
+// present. The write-ahead log is copied back and started again whenever a
+// commit has left it long, so it stays a few MB however the reads overlap.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,12 +64,19 @@ class World {
     World(const WorldOptions& options, Catalog catalog);
     std::unique_ptr<Database> acquireReader(std::string& error);
     void releaseReader(std::unique_ptr<Database> reader);
+    // One write transaction on the writer; the caller holds writing_.
+    std::optional<int64_t> transact(const std::function<void(WorldContext&)>& work);
+    // Copies the write-ahead log into the database and starts it again,
+    // once a commit has left it long.
+    void shortenLog();
 
     WorldOptions options_;
     Catalog catalog_;
     GameTime time_;
     std::mutex writing_;
     std::unique_ptr<Database> writer_;
+    int nextLogRestart_;  // pages; guarded by writing_
+    std::atomic<bool> shorteningLog_{false};
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Database>> idleReaders_;
     CommunityCache cache_;

@@ -1,5 +1,7 @@
 // The desktop entry point of the game client.
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +11,10 @@
 #include "scenes/SceneRegistry.h"
 
 int main(int argc, char** argv) {
+    // SQLite's memory statistics serialise every allocation of every
+    // connection (the store's and the embedded server's) on one lock; they
+    // can only be turned off before the first database opens.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     CommandLine options;
     std::string error;
     if (!CommandLine::parse(argc, argv, std::getenv("ARDENMARK_SERVER"), options, error)) {

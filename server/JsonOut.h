@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,13 @@ class JsonOut {
     void member(std::string_view name, const std::string& value) { member(name, std::string_view(value)); }
     void member(std::string_view name, const char* value) { member(name, std::string_view(value)); }
     void timeMember(std::string_view name, int64_t time);
-    // A value that is already JSON text, copied in as it is.
+    // A value that is already JSON text, copied in as it is. The writer
+    // only puts down the separator (its raw copy goes byte by byte, which
+    // showed in the profile of the large cached parts); the text goes in
+    // with one copy.
     void rawValue(const std::string& json, rapidjson::Type type) {
-        writer_.RawValue(json.data(), json.size(), type);
+        writer_.RawValue("", 0, type);
+        if (!json.empty()) std::memcpy(buffer_.Push(json.size()), json.data(), json.size());
     }
 
     std::string str() const { return std::string(buffer_.GetString(), buffer_.GetSize()); }

@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <exception>
+#include <system_error>
 
 #include "server/ServerLog.h"
 
@@ -104,7 +105,12 @@ void HttpServer::accept() {
 void HttpServer::onAccept(const error_code& error, tcp::socket socket) {
     if (error == asio::error::operation_aborted || !acceptor_->is_open()) return;
     if (error) {
-        if (!acceptTrouble_) serverLog(LogLevel::Error, "accepting a connection failed: " + error.message());
+        // Accept errors are the system's numbers. They are told through the
+        // standard library's category: Boost's, called through its vtable
+        // from this header-only build, trips the sanitizer's type check.
+        if (!acceptTrouble_)
+            serverLog(LogLevel::Error,
+                      "accepting a connection failed: " + std::generic_category().message(error.value()));
         acceptTrouble_ = true;
         // A peer that gave up on its way in is no reason to wait.
         if (!outOfResources(error)) return accept();

@@ -18,7 +18,7 @@ ARDENMARK_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils fonts-liberation2 fonts-linuxlibertine
     sox libsox-fmt-mp3 lame openssl ca-certificates
-    sqlite3 curl
+    sqlite3 curl jq
     libcairo2-dev libpng-dev
 )
 

@@ -1,5 +1,7 @@
 #include "app/LoadingScene.h"
 
+#include <cstdio>
+
 #include "app/GameManager.h"
 #include "app/PushIdListener.h"
 #include "engine/Director.h"
@@ -26,6 +28,34 @@ constexpr const char* kErrorText =
     "the game...Check the internet connection or try agian.";
 // Names of this many bytes or fewer are refused before asking the server.
 constexpr size_t kLongestRefusedName = 3;
+
+// The name this device last sent for registration, kept in the data folder
+// until the answer is in. When the game stops after the server has taken the
+// name but before its answer was kept, the next names list holds that name;
+// the device may send it once more, since the server gives the same player
+// back for the same device code and refuses anyone else.
+constexpr const char* kSentNameFile = "registering";
+
+std::string sentNamePath() { return engine::FileUtils::instance().writablePath(kSentNameFile); }
+
+void rememberSentName(const std::string& name) {
+    std::string path = sentNamePath();
+    if (!path.empty() && !engine::FileUtils::writeFileAtomic(path, name))
+        engine::log(engine::LogLevel::Warning, "loading", "cannot keep the name being registered");
+}
+
+std::string lastSentName() {
+    std::string path = sentNamePath();
+    std::string name;
+    engine::FileUtils& files = engine::FileUtils::instance();
+    if (path.empty() || !files.exists(path) || !files.readFile(path, name)) return "";
+    return name;
+}
+
+void forgetSentName() {
+    std::string path = sentNamePath();
+    if (!path.empty()) std::remove(path.c_str());
+}
 
 // Reads the frames of the sprite sheet at once; its pixels are decoded on a
 // worker thread and waited for only where a frame is first drawn.
@@ -128,6 +158,7 @@ void LoadingScene::addListeners() {
     // from before tokens is not asked for one again and again.
     listen(events::kRegistered, [this](engine::CustomEvent&) {
         registering_ = false;
+        forgetSentName();
         downloadGame();
     });
 }
@@ -228,7 +259,7 @@ void LoadingScene::submit(engine::Node* sender) {
         return;
     }
     GameManager* game = GameManager::getInstance();
-    if (game->isNameTaken(name)) {
+    if (game->isNameTaken(name) && name != lastSentName()) {
         nameLabel_->setText("The name is taken");
         return;
     }
@@ -237,6 +268,7 @@ void LoadingScene::submit(engine::Node* sender) {
     showLoadingCaption();
     showNameForm(false);
     registering_ = true;
+    rememberSentName(playerName_);
     ServerSide::getInstance()->registerPlayer(playerName_, deviceCode());
 }
 

@@ -50,7 +50,11 @@ void StateImport::import(const rapidjson::Value& document) {
     importClockOffset(document);
     if (importForum(document)) return;
 
-    bool playerState = has(document, "villages");
+    // The villages list is what makes an answer the player's state. One that
+    // is there but not a list (an error object, a text) is no state at all:
+    // read as one without it, like a null one, so that a broken answer
+    // cannot empty every table of the player and leave no village to show.
+    bool playerState = json::array(document, "villages") != nullptr;
     bool world = has(document, "map");
     if (playerState || world) {
         Database* db = Database::getInstance();

@@ -6,7 +6,8 @@
 //   "time"                    the server's clock, kept as the session's offset;
 //   "threads" or "posts"      a forum answer, kept in memory ("Fourm Loaded");
 //   "villages" and the rest   the player's whole state, every one of its
-//                             tables refilled, then the account values;
+//                             tables refilled, then the account values
+//                             ("villages" must be a list to count);
 //   "map"                     the world map with its players and alliances.
 // Everything else ends in "Data Updated".
 //

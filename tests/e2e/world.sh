@@ -49,3 +49,18 @@ as_player() {
     shift
     curl_with "token-$name" "$@"
 }
+
+# A request with the token that the client of a story's player keeps in its
+# own data folder (run-story.sh gives each player data-WHO): usage
+# as_device WHO CURL-ARGUMENTS...
+as_device() {
+    local who=$1
+    shift
+    curl_with "data-$who/token" "$@"
+}
+
+# Fails the hook with a message unless the two values are equal: usage
+# expect_equal WHAT EXPECTED ACTUAL.
+expect_equal() {
+    [[ $3 == "$2" ]] || { echo "$1: expected '$2', found '$3'"; exit 1; }
+}

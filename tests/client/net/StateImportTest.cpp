@@ -102,7 +102,7 @@ TEST_F(StateImportTest, WhichTablesAPlayerStateEmptiesOrKeeps) {
                    {"Alliance", 0},
                    {"Winners", 0}})},
         {"members that are not arrays count as missing",
-         R"({"villages": {"id": 7}, "armies": {"unit_id": 1}, "movements": "none", "messages": 3,
+         R"({"villages": [], "armies": {"unit_id": 1}, "movements": "none", "messages": 3,
              "queue": null, "buildings": [1, "x", null]})",
          fullWith({{"Villages", 0},
                    {"Builds", 0},
@@ -135,6 +135,13 @@ TEST_F(StateImportTest, WhichTablesAPlayerStateEmptiesOrKeeps) {
         {"without villages and map nothing changes", R"({"time": "2030-01-01 00:00:00", "armies": []})",
          kFullCounts},
         {"a null villages member counts as missing", R"({"villages": null})", kFullCounts},
+        // An error object or a text where the list belongs must not empty
+        // the player's tables: the document is no player state.
+        {"villages that are not a list make no player state",
+         R"({"villages": {"id": 7}, "buildings": [], "messages": [], "players": []})", kFullCounts},
+        {"villages as a text", R"({"villages": "none", "queue": []})", kFullCounts},
+        {"villages as a number beside a world map", R"({"villages": 0, "map": [{"id": 1}], "players": []})",
+         fullWith({{"MapItems", 1}, {"Player", 0}, {"Alliance", 0}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

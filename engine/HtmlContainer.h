@@ -36,7 +36,7 @@ struct HtmlCanvas {
     std::vector<SDL_Rect> clips;
 };
 
-class HtmlContainer : public litehtml::document_container {
+class HtmlContainer final : public litehtml::document_container {
   public:
     // The font files of the generic families; bold and italic faces are
     // the same files with SDL_ttf's synthetic styles.

@@ -95,7 +95,6 @@ class ScrollView : public Node {
     // The touch being followed.
     bool tracking_ = false;
     bool dragging_ = false;
-    int touchId_ = 0;
     Vec2 lastLocal_;  // where the finger was, in the view's space
     Vec2 dragRaw_;    // the offset the finger asks for, before resistance
     Vec2 frameMove_;  // finger travel since the last frame

@@ -17,8 +17,8 @@ using engine::Vec2;
 
 namespace {
 
-// The button row sits between the alliance's figures and the members.
-constexpr int kButtonRowIndex = 6;
+// The alliance's figures fill the rows up to the button row (6); the
+// members' heading and the members follow it.
 constexpr int kMembersRowIndex = 7;
 constexpr int kFirstMemberIndex = 8;
 

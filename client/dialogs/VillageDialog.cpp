@@ -22,7 +22,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kEmptySquare = "Abandoned Valley";
-const engine::Size kRowSize(518, 62);
 const engine::Size kTableSize(520, 539);
 // The table's bottom edge lies this far below the frame's top.
 constexpr float kTableBelowTop = 595;

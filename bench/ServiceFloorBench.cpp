@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadMix.h"
 #include "server/Catalog.h"
 #include "server/GameService.h"
 #include "server/ServerConfig.h"
@@ -105,45 +106,11 @@ std::vector<Seat> registerPlayers(server::GameService& service, int count) {
     return seats;
 }
 
-// --- The load bench's mix ---------------------------------------------------
-
-enum Kind { kRead, kMessage, kRename, kBuild, kExchange, kKinds };
-const char* const kKindNames[kKinds] = {"state", "message", "rename", "build", "exchange"};
-
-Kind pickKind(std::mt19937& random) {
-    unsigned roll = random() % 100;
-    if (roll < 50) return kRead;
-    if (roll < 62) return kMessage;
-    if (roll < 70) return kRename;
-    if (roll < 85) return kBuild;
-    return kExchange;
-}
-
-std::string pathFor(Kind kind, const Seat& seat, const std::vector<Seat>& seats, std::mt19937& random) {
-    static const char* const kResources[] = {"wood", "stone", "iron", "crop"};
-    std::string v = std::to_string(seat.village);
-    switch (kind) {
-        case kRead:
-            return "/game/player/" + std::to_string(seat.player);
-        case kMessage:
-            return "/messages/create/" + std::to_string(seat.player) + "/" +
-                   std::to_string(seats[random() % seats.size()].player) + "/Greetings/from%20the%20crowd";
-        case kRename:
-            return "/village/rename/" + v + "/Hold%20" + std::to_string(random() % 100000);
-        case kBuild:
-            if (random() % 2 == 0 && !seat.buildings.empty())
-                return "/building/upgrade/" +
-                       std::to_string(seat.buildings[random() % seat.buildings.size()]);
-            return "/building/create/" + v + "/0/" + std::to_string(5 + random() % 14) + "/20" +
-                   std::to_string(1 + random() % 4);
-        case kExchange:
-        case kKinds:
-            break;
-    }
-    unsigned from = random() % 4;
-    unsigned to = (from + 1 + random() % 3) % 4;
-    return "/resources/exchange/" + v + "/" + kResources[from] + "/" + kResources[to] + "/100";
-}
+using load_mix::Kind;
+using load_mix::kKindNames;
+using load_mix::kKinds;
+using load_mix::pathFor;
+using load_mix::pickKind;
 
 struct Tally {
     std::vector<double> latencies[kKinds];  // ms

@@ -27,6 +27,7 @@
 # ROUNDS (default: $ARDENMARK_CRASH_ROUNDS, else 21) is split evenly over the
 # three kinds; ARDENMARK_CRASH_ROUNDS=200 is the long run.
 set -euo pipefail
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
 client=$1 server=$2 work=$3
 rounds=${4:-${ARDENMARK_CRASH_ROUNDS:-21}}
 per_kind=$(((rounds + 2) / 3))
@@ -36,14 +37,8 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-server_pid=
-stop_server() {
-    [[ -n $server_pid ]] || return 0
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-}
-trap stop_server EXIT
+# shellcheck source=SCRIPTDIR/../support/server-process.sh
+source "$support/server-process.sh"
 "$server" --port 0 --world world.db3 --speed 1000 >server.log 2>&1 &
 server_pid=$!
 for _ in $(seq 200); do

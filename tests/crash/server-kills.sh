@@ -15,6 +15,7 @@
 # ROUNDS defaults to $ARDENMARK_CRASH_ROUNDS, else 4; the long run is
 # ARDENMARK_CRASH_ROUNDS=200.
 set -euo pipefail
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
 server=$1 work=$2
 rounds=${3:-${ARDENMARK_CRASH_ROUNDS:-4}}
 players=4
@@ -49,13 +50,8 @@ start_server() {
     cat server.log >&2
     exit 1
 }
-stop_server() {
-    [[ -n $server_pid ]] || return 0
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-}
-trap stop_server EXIT
+# shellcheck source=SCRIPTDIR/../support/server-process.sh
+source "$support/server-process.sh"
 
 world() { sqlite3 -batch -bail -cmd ".timeout 10000" world.db3 "$@"; }
 

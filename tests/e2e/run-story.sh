@@ -16,6 +16,7 @@
 # usage: run-story.sh CLIENT SERVER STORY WORKDIR [SPEED]
 #   STORY is the path of the story without its suffixes, e.g. tests/e2e/realm
 set -euo pipefail
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
 client=$1 server=$2 story=$3 work=$4 speed=${5:-200}
 
 turns=()
@@ -36,14 +37,8 @@ mkdir -p "$work"
 cd "$work"
 work=$PWD
 
-server_pid=
-stop_server() {
-    [[ -n $server_pid ]] || return 0
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-}
-trap stop_server EXIT
+# shellcheck source=SCRIPTDIR/../support/server-process.sh
+source "$support/server-process.sh"
 
 : >server.log
 "$server" --port 0 --world world.db3 --speed "$speed" >>server.log 2>&1 &

@@ -11,6 +11,7 @@
 #
 # usage: run-with-server.sh CLIENT SERVER SCRIPT WORKDIR [SPEED]
 set -euo pipefail
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
 client=$1 server=$2 script=$3 work=$4 speed=${5:-200}
 
 rm -rf "$work"
@@ -32,13 +33,8 @@ start_server() {
     cat server.log >&2
     return 1
 }
-stop_server() {
-    [[ -n $server_pid ]] || return 0
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-}
-trap stop_server EXIT
+# shellcheck source=SCRIPTDIR/../support/server-process.sh
+source "$support/server-process.sh"
 
 start_server 0
 url=$(grep -o 'http://127.0.0.1:[0-9]*' server.log | head -n 1)

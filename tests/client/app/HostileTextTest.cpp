@@ -39,6 +39,7 @@
 #include "store/ForumModel.h"
 #include "store/MessageModel.h"
 #include "store/ReportModel.h"
+#include "ui/ScreenFrame.h"
 
 namespace {
 
@@ -144,32 +145,10 @@ PageReading readPage(const std::string& html) {
     return reading;
 }
 
-// The text as it must stand in a page's source.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+// The text as it must stand in a page's source: the screens' one escape.
+// That the page reads back as the text, with no element made from it, is
+// what the litehtml checks show.
+std::string escaped(const std::string& text) { return ui::escapedHtml(text); }
 
 std::string hex(int byte) {
     char out[3];

@@ -36,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "ClientProcess.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -44,46 +45,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace client_process;
 
 constexpr double kSettleSeconds = 0.5;
 constexpr double kMeasuredSeconds = 10;
-
-std::string freshFolder(const std::string& name) {
-    fs::path folder =
-        fs::temp_directory_path() / ("ardenmark-floor-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-std::string writeScript(const std::string& folder, const std::string& name, const std::string& text) {
-    std::string path = folder + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
-pid_t startClient(const std::string& dataDir, const std::string& script) {
-    pid_t child = fork();
-    if (child == 0) {
-        execl(ARDENMARK_CLIENT_BINARY, ARDENMARK_CLIENT_BINARY, "--headless", "--data-dir", dataDir.c_str(),
-              "--script", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-bool succeeded(pid_t child) {
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool registerPlayer(const std::string& folder, const std::string& data) {
-    std::string registration =
-        writeScript(folder, "register.script",
-                    "wait-text \"Enter a name:\" 10000\ntype \"Bench\"\ntap-text \"OK\"\n"
-                    "wait-text \"Bench's village\" 10000\nquit\n");
-    return succeeded(startClient(data, registration));
-}
 
 // User plus system time of the whole process so far, in seconds.
 double cpuSeconds(pid_t pid) {
@@ -130,7 +95,7 @@ void ProcessStart(benchmark::State& state) {
             execl(ARDENMARK_CLIENT_BINARY, ARDENMARK_CLIENT_BINARY, "--version", static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (!succeeded(child)) state.SkipWithError("the client did not run");
+        if (!clientSucceeded(child)) state.SkipWithError("the client did not run");
     }
 }
 BENCHMARK(ProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -145,7 +110,7 @@ void StartToFirstFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (!succeeded(startClient(data, quit))) state.SkipWithError("the client did not start");
+        if (!clientSucceeded(startClient(data, quit))) state.SkipWithError("the client did not start");
     }
     fs::remove_all(folder);
 }
@@ -177,7 +142,7 @@ void VillageIdleCpu(benchmark::State& state) {
         while (child > 0 && !fs::exists(shown) && wallSeconds() < deadline) sleepFor(0.005);
         bool measured = fs::exists(shown) && measureIdle(state, child);
         if (child > 0) kill(child, SIGTERM);
-        succeeded(child);  // reaps it; a stopped script exits with 1
+        clientSucceeded(child);  // reaps it; a stopped script exits with 1
         if (!measured) {
             state.SkipWithError("the client did not show the village");
             break;

@@ -3,6 +3,8 @@
 // reads, and of the actions, messages and constructions most often. A seat
 // is any type with `player`, `village` and `buildings` (ids).
 
+#include <rapidjson/document.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +48,19 @@ std::string pathFor(Kind kind, const Seat& seat, const std::vector<Seat>& seats,
     unsigned from = random() % 4;
     unsigned to = (from + 1 + random() % 3) % 4;
     return "/resources/exchange/" + v + "/" + kResources[from] + "/" + kResources[to] + "/100";
+}
+
+// Takes the seat's first village and that village's buildings from the
+// player's state; false when the state shows no village.
+template <class Seat>
+bool takeVillage(const rapidjson::Document& state, Seat& seat) {
+    if (!state.IsObject() || !state.HasMember("villages") || !state["villages"].IsArray() ||
+        state["villages"].Empty())
+        return false;
+    seat.village = state["villages"][0]["id"].GetInt();
+    for (const auto& building : state["buildings"].GetArray())
+        seat.buildings.push_back(building["id"].GetInt());
+    return true;
 }
 
 }  // namespace load_mix

@@ -262,11 +262,7 @@ std::vector<Seat> registerPlayers(int port, int count, std::vector<double>& late
         if (!state || state->status != 200) return {};
         rapidjson::Document document;
         document.Parse(state->body.c_str());
-        if (document.HasParseError() || !document.HasMember("villages") || document["villages"].Empty())
-            return {};
-        seat.village = document["villages"][0]["id"].GetInt();
-        for (const auto& building : document["buildings"].GetArray())
-            seat.buildings.push_back(building["id"].GetInt());
+        if (document.HasParseError() || !load_mix::takeVillage(document, seat)) return {};
         seats.push_back(std::move(seat));
     }
     return seats;

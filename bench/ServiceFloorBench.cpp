@@ -96,11 +96,8 @@ std::vector<Seat> registerPlayers(server::GameService& service, int count) {
         rapidjson::Document state;
         if (!parse(service.handle("/game/player/" + std::to_string(seat.player), seat.authorization),
                    state) ||
-            !state.HasMember("villages") || state["villages"].Empty())
+            !load_mix::takeVillage(state, seat))
             return {};
-        seat.village = state["villages"][0]["id"].GetInt();
-        for (const auto& building : state["buildings"].GetArray())
-            seat.buildings.push_back(building["id"].GetInt());
         seats.push_back(std::move(seat));
     }
     return seats;

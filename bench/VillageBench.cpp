@@ -36,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "ClientProcess.h"
 #include "app/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -52,50 +53,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string freshFolder(const std::string& name) {
-    fs::path folder =
-        fs::temp_directory_path() / ("ardenmark-bench-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-std::string writeScript(const std::string& folder, const std::string& name, const std::string& text) {
-    std::string path = folder + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
-pid_t startClient(const std::string& dataDir, const std::string& script) {
-    pid_t child = fork();
-    if (child == 0) {
-        execl(ARDENMARK_CLIENT_BINARY, ARDENMARK_CLIENT_BINARY, "--headless", "--data-dir", dataDir.c_str(),
-              "--script", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-bool clientSucceeded(pid_t child) {
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Runs the client headless with a script; true when it exited with 0.
-bool runClient(const std::string& dataDir, const std::string& script) {
-    return clientSucceeded(startClient(dataDir, script));
-}
-
-// A player registered in a fresh data folder, so that the timed runs start
-// as a returning player does.
-bool registerPlayer(const std::string& folder, const std::string& data) {
-    std::string registration =
-        writeScript(folder, "register.script",
-                    "wait-text \"Enter a name:\" 10000\ntype \"Bench\"\ntap-text \"OK\"\n"
-                    "wait-text \"Bench's village\" 10000\nquit\n");
-    return runClient(data, registration);
-}
+using namespace client_process;
 
 void StartToVillage(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

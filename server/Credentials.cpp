@@ -59,7 +59,7 @@ std::string Credentials::tokenHashOf(std::string_view authorization) {
     return sha256Hex(lower);
 }
 
-int Credentials::playerOf(WorldContext& context, const std::string& tokenHash) {
+int Credentials::playerOf(WorldContext& context, std::string_view tokenHash) {
     if (tokenHash.empty()) return 0;
     Query query = context.db.query("SELECT id FROM players WHERE token_hash = ?");
     query.bind(1, tokenHash);

@@ -24,9 +24,10 @@ class Credentials {
     static std::string tokenHashOf(std::string_view authorization);
 
     // The player whose token has that hash; 0 for none (also for "").
-    static int playerOf(WorldContext& context, const std::string& tokenHash);
-    static int playerOf(WorldContext& context, std::string_view tokenHash) {
-        return playerOf(context, std::string(tokenHash));
+    static int playerOf(WorldContext& context, std::string_view tokenHash);
+    // Whether the token with that hash is `player`'s own.
+    static bool isPlayers(WorldContext& context, std::string_view tokenHash, int player) {
+        return player > 0 && playerOf(context, tokenHash) == player;
     }
 
     // Gives the player a new token, revoking the one before; "" when no

@@ -67,7 +67,7 @@ Answer GameService::ownState(const RouteArgs& args, int player) {
     std::string body;
     bool allowed = false;
     bool ok = world_.read([&](WorldContext& context) {
-        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        allowed = Credentials::isPlayers(context, args.credential(), player);
         if (allowed) body = StateDocument(context, player).write(false);
     });
     if (!ok) return failed();
@@ -103,7 +103,7 @@ Answer GameService::playerAction(const RouteArgs& args, int player, bool withMap
     if (args.credential().empty()) return unauthorized();
     bool allowed = false;
     auto time = world_.write([&](WorldContext& context) {
-        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        allowed = Credentials::isPlayers(context, args.credential(), player);
         if (allowed) World::attempt(context.db, [&] { return action(context, player); });
     });
     if (!time) return failed();
@@ -492,7 +492,7 @@ Answer GameService::forumPost(const RouteArgs& args) {
     bool allowed = false;
     int forum = 0;
     auto time = world_.write([&](WorldContext& context) {
-        allowed = player > 0 && Credentials::playerOf(context, args.credential()) == player;
+        allowed = Credentials::isPlayers(context, args.credential(), player);
         if (!allowed) return;
         ForumActions forumActions(context, player);
         World::attempt(context.db, [&] {

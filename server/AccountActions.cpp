@@ -19,6 +19,8 @@ AccountActions::Registration AccountActions::registerPlayer(const std::string& s
         return {};
     if (!TextRules::name(code, 0, TextRules::kCodeMax)) return {};
     const std::string& name = *cleaned;
+    // Names are compared and squares picked one registration at a time.
+    context_.db.lock(Database::Concern::Registration);
     const std::string nameKey = PlayerNames::key(name);
     const std::string codeHash = Credentials::codeHash(code);
     // A name taken, also in another case or form, refuses the registration,

@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "server/Database.h"
 #include "server/WorldContext.h"
 
 namespace server {
 
 class AllianceActions {
   public:
-    AllianceActions(WorldContext& context, int actor) : context_(context), actor_(actor) {}
+    // Alliance actions touch other players' membership: they take turns.
+    AllianceActions(WorldContext& context, int actor) : context_(context), actor_(actor) {
+        context_.db.lock(Database::Concern::Alliances);
+    }
 
     bool create(const std::string& name, const std::string& description);
     bool update(int alliance, const std::string& name, const std::string& description);

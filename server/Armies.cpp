@@ -13,7 +13,7 @@ void Armies::add(int player, int home, int village, const ArmyGroup& group) {
         .query(
             "INSERT INTO armies (player_id, home_id, village_id, unit_id, level, count) VALUES (?, ?, ?, ?, "
             "?, ?) "
-            "ON CONFLICT(home_id, village_id, unit_id, level) DO UPDATE SET count = count + excluded.count")
+            "ON CONFLICT(home_id, village_id, unit_id, level) DO UPDATE SET count = armies.count + excluded.count")
         .bind(1, player)
         .bind(2, home)
         .bind(3, village)

@@ -63,7 +63,10 @@ int Credentials::playerOf(WorldContext& context, std::string_view tokenHash) {
     if (tokenHash.empty()) return 0;
     Query query = context.db.query("SELECT id FROM players WHERE token_hash = ?");
     query.bind(1, tokenHash);
-    return query.step() ? query.integer(0) : 0;
+    int player = query.step() ? query.integer(0) : 0;
+    // The caller's actions take turns where they could run side by side.
+    if (player != 0) context.db.lockPlayer(player);
+    return player;
 }
 
 std::string Credentials::issue(WorldContext& context, int player) {

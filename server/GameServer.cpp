@@ -19,8 +19,8 @@ bool GameServer::start(std::string& error) {
 
 bool GameServer::start(Catalog catalog, std::string& error) {
     if (http_) return error = "the server is already running", false;
-    WorldOptions options{config_.worldFile, config_.assetsDir, config_.speed, config_.seedVillages,
-                         config_.clock};
+    WorldOptions options{config_.database.empty() ? config_.worldFile : config_.database, config_.assetsDir,
+                         config_.speed, config_.seedVillages, config_.clock};
     world_ = World::open(options, std::move(catalog), error);
     if (!world_) return false;
     service_ = std::make_unique<GameService>(*world_);

@@ -23,7 +23,7 @@ void Rankings::add(int player, rules::Ranking kind, int64_t points, int64_t time
     context_.db
         .query(
             "INSERT INTO period_points (period, player_id, kind, points) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT(period, kind, player_id) DO UPDATE SET points = points + excluded.points")
+            "ON CONFLICT(period, kind, player_id) DO UPDATE SET points = period_points.points + excluded.points")
         .bind(1, period(time))
         .bind(2, player)
         .bind(3, static_cast<int>(kind))

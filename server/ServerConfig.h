@@ -24,6 +24,9 @@ struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 0;  // 0: any free port, see GameServer::port()
     std::string worldFile = "world.db3";
+    // The world's store when not that SQLite file: "postgresql://…" (see
+    // Database::open). Several servers may share one PostgreSQL world.
+    std::string database;
     std::string assetsDir;  // holds buildings.json and units.json
     std::string tlsCert;    // PEM files; both set for HTTPS
     std::string tlsKey;

@@ -30,6 +30,9 @@ struct StoredStock {
 
 StoredStock readStock(Database& db, int village) {
     StoredStock stored;
+    // A stock is read to be written back: no other change may write it in
+    // between (a no-op outside a change, or with one writer at a time).
+    db.lockVillage(village);
     Query query = db.query("SELECT wood, stone, iron, crop, updated_at FROM villages WHERE id = ?");
     query.bind(1, village);
     if (!query.step()) return stored;

@@ -20,6 +20,9 @@ constexpr int kLogRestartPages = 1000;
 // snapshots is short (they finish within milliseconds); a restart that did
 // not make it is tried again once the log has grown by as much again.
 constexpr auto kLogRestartWait = std::chrono::milliseconds(50);
+// A change that meets a deadlock or a serialization failure on a shared
+// store runs again, up to this many times in all.
+constexpr int kChangeRounds = 20;
 
 }  // namespace
 
@@ -39,17 +42,23 @@ std::unique_ptr<World> World::open(const WorldOptions& options, std::string& err
 
 std::unique_ptr<World> World::open(const WorldOptions& options, Catalog catalog, std::string& error) {
     std::unique_ptr<World> world(new World(options, std::move(catalog)));
-    world->writer_ = Database::open(options.file, error);
-    if (!world->writer_) return nullptr;
-    if (!WorldSchema::create(*world->writer_, world->time_.now())) {
-        error = "cannot create the tables of " + options.file;
+    std::unique_ptr<Database> first = Database::open(options.file, error);
+    if (!first) return nullptr;
+    if (!WorldSchema::create(*first, world->time_.now())) {
+        error = "cannot create the tables of " + Database::shownLocation(options.file);
         return nullptr;
+    }
+    world->shared_ = first->sharesWorld();
+    if (world->shared_) {
+        world->idleWriters_.push_back(std::move(first));
+    } else {
+        world->writer_ = std::move(first);
     }
     if (options.seedVillages > 0) {
         auto seeded =
             world->write([&](WorldContext& context) { VillageFactory(context).seed(options.seedVillages); });
         if (!seeded) {
-            error = "cannot seed the villages of " + options.file;
+            error = "cannot seed the villages of " + Database::shownLocation(options.file);
             return nullptr;
         }
     }
@@ -57,6 +66,7 @@ std::unique_ptr<World> World::open(const WorldOptions& options, Catalog catalog,
 }
 
 std::optional<int64_t> World::write(const std::function<void(WorldContext&)>& work) {
+    if (shared_) return writeShared(work);
     std::optional<int64_t> time;
     bool logLong = false;
     {
@@ -72,16 +82,70 @@ std::optional<int64_t> World::transact(const std::function<void(WorldContext&)>&
     Database& db = *writer_;
     db.clearFailure();
     WorldContext context{db, catalog_, time_, time_.now(), &cache_};
-    if (!db.exec("BEGIN IMMEDIATE")) return std::nullopt;
+    if (!db.beginChange()) return std::nullopt;
     WorldAdvance(context).run(context.now);
     work(context);
     WorldAdvance(context).run(context.now);
-    if (db.failed() || !db.exec("COMMIT")) {
-        db.exec("ROLLBACK");
+    if (db.failed() || !db.commit()) {
+        db.rollback();
         db.clearFailure();
         return std::nullopt;
     }
     return context.now;
+}
+
+// Due events are handled by one transaction at a time, which has the world
+// to itself; the change then runs beside other changes, and finds nothing
+// due (or steps back and brings the world up to the present again).
+std::optional<int64_t> World::writeShared(const std::function<void(WorldContext&)>& work) {
+    std::string error;
+    std::unique_ptr<Database> connection = acquire(idleWriters_, error);
+    if (!connection) {
+        serverLog(LogLevel::Error, error);
+        return std::nullopt;
+    }
+    Database& db = *connection;
+    std::optional<int64_t> time;
+    for (int round = 0; round < kChangeRounds && !time; ++round) {
+        db.clearFailure();
+        int64_t now = time_.now();
+        if (!advanceShared(db, now)) {
+            if (db.conflicted()) continue;
+            break;
+        }
+        if (!db.beginChange()) break;
+        if (WorldAdvance::anyDue(db, now)) {
+            db.rollback();
+            continue;
+        }
+        WorldContext context{db, catalog_, time_, now, &cache_};
+        work(context);
+        bool dueAfter = !db.failed() && WorldAdvance::anyDue(db, now);
+        if (db.failed() || !db.commit()) {
+            db.rollback();
+            if (db.conflicted()) continue;
+            break;
+        }
+        time = now;
+        // What the change itself made due (a job finished at once): a
+        // failure here leaves it to the next request.
+        if (dueAfter) advanceShared(db, now);
+    }
+    db.clearFailure();
+    release(idleWriters_, std::move(connection));
+    return time;
+}
+
+bool World::advanceShared(Database& db, int64_t now) {
+    if (!WorldAdvance::anyDue(db, now)) return !db.failed();
+    if (!db.beginAdvance()) return false;
+    WorldContext context{db, catalog_, time_, now, &cache_};
+    WorldAdvance(context).run(now);
+    if (db.failed() || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 // Copying the log into the database costs milliseconds of writes and
@@ -111,17 +175,18 @@ bool World::read(const std::function<void(WorldContext&)>& work, int64_t atLeast
     }
     int64_t now = std::max(time_.now(), atLeast);
     reader->clearFailure();
-    reader->exec("BEGIN");
+    reader->beginRead();
     if (WorldAdvance::anyDue(*reader, now)) {
-        reader->exec("COMMIT");
+        reader->commit();
         std::optional<int64_t> advanced = write([](WorldContext&) {});
         if (advanced) now = std::max(now, *advanced);
-        reader->exec("BEGIN");
+        reader->beginRead();
     }
     WorldContext context{*reader, catalog_, time_, now, &cache_};
     work(context);
     bool ok = !reader->failed();
-    reader->exec("COMMIT");
+    reader->commit();
+    reader->clearFailure();
     releaseReader(std::move(reader));
     return ok;
 }
@@ -134,21 +199,21 @@ bool World::attempt(Database& db, const std::function<bool()>& attempt) {
     return done;
 }
 
-std::unique_ptr<Database> World::acquireReader(std::string& error) {
+std::unique_ptr<Database> World::acquire(Pool& pool, std::string& error) {
     {
-        std::lock_guard<std::mutex> lock(readersMutex_);
-        if (!idleReaders_.empty()) {
-            std::unique_ptr<Database> reader = std::move(idleReaders_.back());
-            idleReaders_.pop_back();
-            return reader;
+        std::lock_guard<std::mutex> lock(poolsMutex_);
+        if (!pool.empty()) {
+            std::unique_ptr<Database> connection = std::move(pool.back());
+            pool.pop_back();
+            return connection;
         }
     }
     return Database::open(options_.file, error);
 }
 
-void World::releaseReader(std::unique_ptr<Database> reader) {
-    std::lock_guard<std::mutex> lock(readersMutex_);
-    idleReaders_.push_back(std::move(reader));
+void World::release(Pool& pool, std::unique_ptr<Database> connection) {
+    std::lock_guard<std::mutex> lock(poolsMutex_);
+    pool.push_back(std::move(connection));
 }
 
 }  // namespace server

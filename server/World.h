@@ -1,11 +1,15 @@
 #pragma once
-// A world kept in one SQLite file: the catalogs it plays by, its clock, a
-// writer connection and a pool of reader connections. Every change runs in
-// one write transaction; writers take turns, so no update is lost when
-// players act at once, while readers work on their own snapshots beside
+// A world kept in a store (a SQLite file, or a PostgreSQL database that
+// other processes may serve too): the catalogs it plays by, its clock, and
+// pools of connections. Every change runs in one write transaction, and no
+// update is lost when players act at once: in a SQLite file the writers
+// take turns on one connection; on PostgreSQL changes run side by side
+// under the locks of what they touch (see PostgresDatabase), and one that
+// meets a conflict runs again. Readers work on their own snapshots beside
 // them. Before anything is read or changed, the world is brought up to the
-// present. The write-ahead log is copied back and started again whenever a
-// commit has left it long, so it stays a few MB however the reads overlap.
+// present. A SQLite file's write-ahead log is copied back and started
+// again whenever a commit has left it long, so it stays a few MB however
+// the reads overlap.
 
 #include <atomic>
 #include <cstdint>
@@ -18,15 +22,14 @@
 
 #include "server/Catalog.h"
 #include "server/CommunityCache.h"
+#include "server/Database.h"
 #include "server/GameTime.h"
 #include "server/WorldContext.h"
 
 namespace server {
 
-class Database;
-
 struct WorldOptions {
-    std::string file;
+    std::string file;  // a SQLite file's path, or a store's location (see Database::open)
     std::string assetsDir;
     double speed = 1;
     int seedVillages = 0;
@@ -62,10 +65,18 @@ class World {
 
   private:
     World(const WorldOptions& options, Catalog catalog);
-    std::unique_ptr<Database> acquireReader(std::string& error);
-    void releaseReader(std::unique_ptr<Database> reader);
+    using Pool = std::vector<std::unique_ptr<Database>>;
+    std::unique_ptr<Database> acquire(Pool& pool, std::string& error);
+    void release(Pool& pool, std::unique_ptr<Database> connection);
+    std::unique_ptr<Database> acquireReader(std::string& error) { return acquire(idleReaders_, error); }
+    void releaseReader(std::unique_ptr<Database> reader) { release(idleReaders_, std::move(reader)); }
     // One write transaction on the writer; the caller holds writing_.
     std::optional<int64_t> transact(const std::function<void(WorldContext&)>& work);
+    // A change on a store that other connections change beside it.
+    std::optional<int64_t> writeShared(const std::function<void(WorldContext&)>& work);
+    // Brings a shared store up to `now` in a transaction of its own, when
+    // anything is due; false when that failed.
+    bool advanceShared(Database& db, int64_t now);
     // Copies the write-ahead log into the database and starts it again,
     // once a commit has left it long.
     void shortenLog();
@@ -77,8 +88,10 @@ class World {
     std::unique_ptr<Database> writer_;
     int nextLogRestart_;  // pages; guarded by writing_
     std::atomic<bool> shorteningLog_{false};
-    std::mutex readersMutex_;
-    std::vector<std::unique_ptr<Database>> idleReaders_;
+    bool shared_ = false;
+    std::mutex poolsMutex_;
+    Pool idleReaders_;
+    Pool idleWriters_;  // on a shared store
     CommunityCache cache_;
 };
 

@@ -13,6 +13,9 @@ class WorldSchema {
   public:
     // Creates whatever is missing; false when SQL fails.
     static bool create(Database& database, int64_t now);
+    // After rows came in with ids of their own (a world brought over from
+    // another store): the ids the store picks next follow the highest.
+    static bool restartIds(Database& database);
 
     // The map runs from -radius to +radius on both axes.
     static int mapRadius(Database& database);

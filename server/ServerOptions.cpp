@@ -15,6 +15,7 @@ bool toNumber(const std::string& text, double low, double high, double& out) {
 }  // namespace
 
 bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out, std::string& error) {
+    bool worldGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -30,6 +31,14 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             out.bind = value;
         } else if (arg == "--world") {
             out.world = value;
+            worldGiven = true;
+        } else if (arg == "--database") {
+            if (value.empty()) return error = "--database takes sqlite:PATH or postgresql://…", false;
+            out.database = value;
+        } else if (arg == "--export-world") {
+            out.exportWorld = value;
+        } else if (arg == "--import-world") {
+            out.importWorld = value;
         } else if (arg == "--assets") {
             out.assets = value;
         } else if (arg == "--tls-cert") {
@@ -56,15 +65,24 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             return error = "unknown option " + arg, false;
         }
     }
+    if (worldGiven && !out.database.empty())
+        return error = "--world and --database name the same thing", false;
+    if (!out.exportWorld.empty() && !out.importWorld.empty())
+        return error = "--export-world and --import-world go one at a time", false;
     if (out.tlsCert.empty() != out.tlsKey.empty())
         return error = "--tls-cert and --tls-key go together", false;
     return true;
 }
 
 std::string ServerOptions::usage() {
-    return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]\n"
-           "                        [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]\n"
-           "                        [--max-connections N] [--max-connections-per-address N]\n";
+    return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE | --database URL]\n"
+           "                        [--assets DIR] [--tls-cert PEM --tls-key PEM] [--speed X]\n"
+           "                        [--seed-villages N] [--max-connections N]\n"
+           "                        [--max-connections-per-address N]\n"
+           "       ardenmark-server [--world FILE | --database URL] --export-world NEW-FILE\n"
+           "       ardenmark-server [--world FILE | --database URL] --import-world FILE\n"
+           "URL: sqlite:PATH or postgresql://[USER@]HOST[:PORT]/DATABASE; a password comes\n"
+           "from the URL or from PGPASSWORD or ~/.pgpass, as for psql.\n";
 }
 
 }  // namespace server

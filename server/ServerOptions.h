@@ -1,8 +1,10 @@
 #pragma once
 // The reference server's command line:
-//   ardenmark-server [--bind ADDR] [--port N] [--world FILE] [--assets DIR]
+//   ardenmark-server [--bind ADDR] [--port N] [--world FILE | --database URL] [--assets DIR]
 //                    [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]
 //                    [--max-connections N] [--max-connections-per-address N]
+//   ardenmark-server [--world FILE | --database URL] --export-world FILE
+//   ardenmark-server [--world FILE | --database URL] --import-world FILE
 
 #include <cstddef>
 #include <string>
@@ -15,6 +17,12 @@ struct ServerOptions {
     std::string bind = "127.0.0.1";
     int port = 8080;
     std::string world = "world.db3";
+    // "sqlite:PATH" or "postgresql://…"; empty: the SQLite file `world`.
+    std::string database;
+    // Set: the world is copied into this new SQLite file, or from this
+    // SQLite file into the (empty) world, and the program ends.
+    std::string exportWorld;
+    std::string importWorld;
     std::string assets;  // empty: the build's asset folder, else the installed one
     std::string tlsCert;
     std::string tlsKey;
@@ -26,6 +34,8 @@ struct ServerOptions {
 
     static bool parse(int argc, const char* const* argv, ServerOptions& out, std::string& error);
     static std::string usage();
+    // The store the options name: --database, else the --world file.
+    std::string location() const { return database.empty() ? world : database; }
 };
 
 }  // namespace server

@@ -24,7 +24,7 @@ DueEvent nextDue(Database& db, int64_t until) {
         "SELECT kind, a, b, t FROM ("
         "SELECT 0 AS kind, id AS a, 0 AS b, end AS t FROM queue WHERE end <= ?1 "
         "UNION ALL SELECT 1, village_id, unit_id, end FROM researches WHERE ready = 0 AND end <= ?1 "
-        "UNION ALL SELECT 2, id, 0, end FROM movements WHERE end <= ?1) "
+        "UNION ALL SELECT 2, id, 0, end FROM movements WHERE end <= ?1) AS due "
         "ORDER BY t, kind, a LIMIT 1");
     query.bind(1, until);
     DueEvent event;

@@ -10,6 +10,7 @@
 #include "server/GameServer.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/WorldTransfer.h"
 
 namespace {
 
@@ -40,6 +41,38 @@ void raiseDescriptorLimit() {
         server::serverLog(server::LogLevel::Error, "cannot raise the open file limit");
 }
 
+// --export-world and --import-world: the world copied to or from a SQLite
+// file, and the program's end. An export never writes over a file.
+int transfer(const server::ServerOptions& options) {
+    bool exporting = !options.exportWorld.empty();
+    const std::string& file = exporting ? options.exportWorld : options.importWorld;
+    struct stat info {};
+    bool exists = stat(file.c_str(), &info) == 0;
+    if (exporting && exists) {
+        std::fprintf(stderr, "ardenmark-server: %s exists; export into a new file\n", file.c_str());
+        return 1;
+    }
+    if (!exporting && !exists) {
+        std::fprintf(stderr, "ardenmark-server: %s does not exist\n", file.c_str());
+        return 1;
+    }
+    std::string sqliteFile = "sqlite:" + file;
+    std::string error;
+    long rows = 0;
+    bool ok = exporting ? server::WorldTransfer::copy(options.location(), sqliteFile, rows, error)
+                        : server::WorldTransfer::copy(sqliteFile, options.location(), rows, error);
+    if (!ok) {
+        if (exporting) {
+            for (const char* suffix : {"", "-wal", "-shm"}) std::remove((file + suffix).c_str());
+        }
+        std::fprintf(stderr, "ardenmark-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s %ld rows %s %s\n", exporting ? "exported" : "imported", rows, exporting ? "to" : "from",
+                file.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +87,7 @@ int main(int argc, char** argv) {
         std::printf("%s", server::ServerOptions::usage().c_str());
         return 0;
     }
+    if (!options.exportWorld.empty() || !options.importWorld.empty()) return transfer(options);
     // The signals are taken by this thread alone: every thread started from
     // here on inherits the blocked mask.
     sigset_t stopSignals;
@@ -69,6 +103,7 @@ int main(int argc, char** argv) {
     config.bind = options.bind;
     config.port = options.port;
     config.worldFile = options.world;
+    config.database = options.database;
     config.assetsDir = options.assets.empty() ? defaultAssets() : options.assets;
     config.tlsCert = options.tlsCert;
     config.tlsKey = options.tlsKey;

@@ -2,33 +2,47 @@
 // take their player back with a new token, and no secret is kept in the
 // clear.
 
-#include <sqlite3.h>
-
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ServerFixture.h"
+#include "server/Database.h"
 
 namespace server_tests {
 namespace {
 
 class AccountsTest : public ServerFixture {
   protected:
-    // Runs SQL on the world file beside the running server.
+    // Runs SQL on the world beside the running server.
     void sql(const std::string& statement) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(folder_.file("world.db3").c_str(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
+        std::string error;
+        std::unique_ptr<server::Database> db = server::Database::open(worldLocation(), error);
+        ASSERT_TRUE(db) << error;
+        EXPECT_TRUE(db->exec(statement.c_str())) << statement;
     }
 
-    // Every byte the world keeps on disk.
+    // Every byte the world keeps on disk; on PostgreSQL, every row of every
+    // table as text.
     std::string worldBytes() {
         std::string bytes;
+        if (onPostgres()) {
+            std::string error;
+            std::unique_ptr<server::Database> db = server::Database::open(worldLocation(), error);
+            EXPECT_TRUE(db) << error;
+            if (!db) return bytes;
+            std::vector<std::string> tables;
+            server::Query names =
+                db->query("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public'");
+            while (names.step()) tables.push_back(names.text(0));
+            for (const std::string& table : tables) {
+                std::string select = "SELECT CAST(t AS TEXT) FROM " + table + " t";
+                server::Query rows = db->query(select.c_str());
+                while (rows.step()) bytes += rows.text(0) + "\n";
+            }
+            EXPECT_NE(bytes.find("Wildfolk"), std::string::npos);
+            return bytes;
+        }
         for (const char* suffix : {"", "-wal"}) {
             std::ifstream file(folder_.file(std::string("world.db3") + suffix), std::ios::binary);
             bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -229,6 +243,7 @@ TEST_F(AccountsTest, TokensAndCodesAreKeptOnlyAsHashes) {
 // its players have no token column. Opening it hashes the codes, and the
 // player's device takes its account back by registering again.
 TEST_F(AccountsTest, AnOlderWorldIsUpgradedAndItsPlayersRecover) {
+    if (onPostgres()) GTEST_SKIP() << "worlds on PostgreSQL were made with tokens";
     int player = idIn(registration("Oldtimer", "old-device"));
     ASSERT_GT(player, 1);
     stop();

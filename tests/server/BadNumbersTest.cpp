@@ -26,6 +26,7 @@
 #include "server/GameService.h"
 #include "server/World.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 namespace server_tests {
 namespace {
@@ -78,7 +79,7 @@ class BadNumbersTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(catalog.loadTexts(kBuildings, kUnits, error)) << error;
         server::WorldOptions options;
-        options.file = folder_.file("world.db3");
+        options.file = database_.url().empty() ? folder_.file("world.db3") : database_.url();
         options.clock = [this] { return clock_; };
         world_ = server::World::open(options, std::move(catalog), error);
         ASSERT_TRUE(world_) << error;
@@ -126,6 +127,7 @@ class BadNumbersTest : public ::testing::Test {
     }
 
     testing_support::TempDir folder_;
+    testing_support::TestDatabase database_;
     int64_t clock_ = 1750000000;
     std::unique_ptr<server::World> world_;
     std::unique_ptr<server::GameService> service_;

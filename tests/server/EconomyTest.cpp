@@ -116,7 +116,7 @@ TEST_F(EconomyTest, ASecondStoreOnlyOnceOneStandsAtTheTopLevel) {
     stop();
     {
         std::string error;
-        std::unique_ptr<server::Database> world = server::Database::open(folder_.file("world.db3"), error);
+        std::unique_ptr<server::Database> world = server::Database::open(worldLocation(), error);
         ASSERT_TRUE(world) << error;
         ASSERT_TRUE(world->exec("UPDATE buildings SET level = 20 WHERE type = 102"));
     }

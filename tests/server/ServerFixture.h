@@ -1,8 +1,9 @@
 #pragma once
 // A real game server on loopback for the server's tests: small catalogs of
-// the tests' own in a temporary folder, a world file beside them, a clock
-// the test moves by hand, and an HTTP client that speaks to the server the
-// way the game client does.
+// the tests' own in a temporary folder, a world file beside them (or a
+// PostgreSQL database of the test's own, in the runs against PostgreSQL),
+// a clock the test moves by hand, and an HTTP client that speaks to the
+// server the way the game client does.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 
 #include "server/GameServer.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 namespace server_tests {
 
@@ -96,6 +98,7 @@ class ServerFixture : public ::testing::Test {
     server::ServerConfig config() {
         server::ServerConfig config;
         config.worldFile = folder_.file("world.db3");
+        config.database = database_.url();
         config.assetsDir = folder_.path();
         config.clock = [this] { return clock_.load(); };
         config.keepAliveTimeout = std::chrono::seconds(1);
@@ -203,6 +206,10 @@ class ServerFixture : public ::testing::Test {
     // The first village of a player.
     int villageOf(int player) const { return state(player)["villages"][0]["id"].GetInt(); }
 
+    // Where the world is kept: the test's PostgreSQL database, or the file.
+    std::string worldLocation() const { return onPostgres() ? database_.url() : folder_.file("world.db3"); }
+    bool onPostgres() const { return !database_.url().empty(); }
+
     void advance(int64_t seconds) { clock_ += seconds; }
     int64_t now() const { return clock_.load(); }
 
@@ -222,6 +229,7 @@ class ServerFixture : public ::testing::Test {
     mutable std::map<int, std::string> tokens_;
     mutable int caller_ = 0;
     testing_support::TempDir folder_;
+    testing_support::TestDatabase database_;
     // A fixed moment, so tests never depend on the wall clock.
     std::atomic<int64_t> clock_{1750000000};
     std::unique_ptr<server::GameServer> server_;

@@ -13,7 +13,7 @@ ARDENMARK_PACKAGES=(
     ninja-build pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libsqlite3-dev rapidjson-dev liblitehtml-dev libpugixml-dev
-    libcpp-httplib-dev libssl-dev libboost-dev libutf8proc-dev
+    libcpp-httplib-dev libssl-dev libboost-dev libutf8proc-dev libpq-dev postgresql
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils fonts-liberation2 fonts-linuxlibertine

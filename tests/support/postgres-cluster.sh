@@ -82,9 +82,19 @@ pick_port() {
     die "no free TCP port found between 20000 and 60000"
 }
 
+# Where the cluster's files live: DIR itself, or, when the user nobody
+# cannot reach DIR (a folder above it closed to other users, as a home
+# folder is), a folder of its own under /tmp that DIR/home names.
+home_of() {
+    local dir=$1
+    if [[ -f $dir/home ]]; then cat "$dir/home"; else echo "$dir"; fi
+}
+
 # Stops whatever server runs in DIR, gently first, then at once.
 stop_server() {
-    local dir=$1 bindir
+    local dir
+    dir=$(home_of "$1")
+    local bindir
     [[ -f $dir/data/postmaster.pid ]] || return 0
     bindir=$(find_bindir)
     cd "$dir"
@@ -130,6 +140,9 @@ remove_cluster() {
         die "$dir holds files this script did not make; remove it by hand"
     fi
     stop_server "$dir"
+    local home
+    home=$(home_of "$dir")
+    [[ $home == "$dir" || $home != /tmp/ardenmark-pg.* ]] || rm -rf "$home"
     rm -rf "$dir"
 }
 
@@ -142,18 +155,25 @@ show_log() {
 }
 
 start_cluster() {
-    local dir=$1 bindir user port
+    local named=$1 dir bindir user port
     bindir=$(find_bindir)
     user=$(owner_name)
 
-    remove_cluster "$dir"
-    mkdir -p "$dir/socket"
-    touch "$dir/$marker"
+    remove_cluster "$named"
+    mkdir -p "$named"
+    touch "$named/$marker"
+    dir=$named
     if ((EUID == 0)); then
         id nobody >/dev/null 2>&1 || die "running as root needs the user nobody to own the cluster"
+        chown nobody:"$(id -gn nobody)" "$named"
+        if ! as_owner test -w "$named"; then
+            dir=$(mktemp -d /tmp/ardenmark-pg.XXXXXX)
+            echo "$dir" >"$named/home"
+        fi
+        mkdir -p "$dir/socket"
         chown -R nobody:"$(id -gn nobody)" "$dir"
-        as_owner test -w "$dir" ||
-            die "the user nobody cannot write $dir; some folder above it is closed to other users"
+    else
+        mkdir -p "$dir/socket"
     fi
     cd "$dir"
 
@@ -170,11 +190,11 @@ start_cluster() {
         write_config "$dir" "$port"
         if as_owner "$bindir/pg_ctl" start -D "$dir/data" -l "$dir/log" -W >/dev/null 2>&1 &&
             wait_ready "$bindir" "$dir" "$port"; then
-            echo "postgresql://$user@127.0.0.1:$port/postgres" >"$dir/url"
-            cat "$dir/url"
+            echo "postgresql://$user@127.0.0.1:$port/postgres" >"$named/url"
+            cat "$named/url"
             return 0
         fi
-        stop_server "$dir"
+        stop_server "$named"
         cd "$dir"
         grep -q "could not bind\|could not create any TCP/IP sockets" "$dir/log" 2>/dev/null || break
     done

@@ -257,7 +257,18 @@ CREATE TRIGGER villages_removed AFTER DELETE ON villages
   FOR EACH ROW EXECUTE FUNCTION ardenmark_square_freed();
 INSERT INTO meta (key, value) VALUES ('community', 0), ('map', 0), ('free_ring', 0), ('codes_hashed', 1)
   ON CONFLICT DO NOTHING;
+INSERT INTO meta (key, value) VALUES ('tables', 1) ON CONFLICT (key) DO UPDATE SET value = 1;
 )sql";
+
+// The tables above are all there: a process that starts beside others
+// serving the world takes no table lock for them (replacing a trigger
+// would wait for every reader and hold up the ones after it).
+bool postgresTablesMade(Database& database) {
+    Query meta = database.query("SELECT to_regclass('meta') IS NOT NULL");
+    if (!meta.step() || meta.integer(0) == 0) return false;
+    Query made = database.query("SELECT value FROM meta WHERE key = 'tables'");
+    return made.step() && made.integer(0) >= 1;
+}
 
 // The tables whose rows get ids of the store's choosing.
 const char* const kTablesWithIds[] = {"players", "villages", "buildings", "queue",    "armies", "movements",
@@ -328,7 +339,8 @@ bool WorldSchema::create(Database& database, int64_t now) {
     // one at a time.
     if (!database.beginAdvance()) return false;
     bool postgres = database.kind() == Database::Kind::PostgreSQL;
-    bool ok = database.exec(postgres ? kPostgresTables : kTables);
+    bool ok =
+        postgres ? postgresTablesMade(database) || database.exec(kPostgresTables) : database.exec(kTables);
     ok =
         ok &&
         database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('created_at', ?)").bind(1, now).run();

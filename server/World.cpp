@@ -109,13 +109,10 @@ std::optional<int64_t> World::writeShared(const std::function<void(WorldContext&
     for (int round = 0; round < kChangeRounds && !time; ++round) {
         db.clearFailure();
         int64_t now = time_.now();
-        if (!advanceShared(db, now)) {
-            if (db.conflicted()) continue;
-            break;
-        }
         if (!db.beginChange()) break;
         if (WorldAdvance::anyDue(db, now)) {
             db.rollback();
+            if (!advanceShared(db, now) && !db.conflicted()) break;
             continue;
         }
         WorldContext context{db, catalog_, time_, now, &cache_};

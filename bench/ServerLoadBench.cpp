@@ -10,13 +10,23 @@
 //
 //   bench_ServerLoadBench --clients 200 --seconds 60
 //   bench_ServerLoadBench --clients 1000 --seconds 60 --idle 10000 --slow 16
+//   bench_ServerLoadBench --clients 200 --seconds 60 --postgres --processes 3
+//   bench_ServerLoadBench --clients 200 --seconds 60 --database postgresql://USER@HOST/DB
+//
+// The world is a SQLite file unless --postgres (a cluster of the bench's
+// own, durable as a deployment would run it: fsync on unless --fsync off)
+// or --database (an existing, empty database) puts it in PostgreSQL. Then
+// --processes starts several servers on the one world, and client i plays
+// through process i % N.
 //
 // It prints requests/s, the 50th and 99th percentile and the largest
 // latency of the players' requests (also per kind of request), the failed
 // requests (non-2xx answers, broken connections, time-outs), what became of
 // the idle and slow connections, the server's resident memory and the size
-// of its write-ahead log. Every wait is bounded, so a server that stops
-// answering shows up as time-outs instead of a program that never ends.
+// of its write-ahead log (on PostgreSQL instead: the database's size and
+// settings, the CPU time of its backends and what they waited on). Every
+// wait is bounded, so a server that stops answering shows up as time-outs
+// instead of a program that never ends.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -45,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -54,7 +65,9 @@
 #include <vector>
 
 #include "LoadMix.h"
+#include "PostgresCluster.h"
 #include "server/GameServer.h"
+#include "server/PostgresDatabase.h"
 
 namespace {
 
@@ -71,13 +84,20 @@ struct Options {
     int slowByteMs = 200;
     int serverThreads = 0;  // 0: the server's own default
     int seedVillages = 0;   // the world's own villages, made before anyone registers
+    int processes = 1;      // server processes on the one world
     double speed = 1;
+    bool postgres = false;  // a PostgreSQL cluster of the bench's own
+    bool fsync = true;      // of that cluster
+    std::string database;   // an existing PostgreSQL database
+
+    bool shared() const { return postgres || !database.empty(); }
 };
 
 const char* const kUsage =
     "usage: bench_ServerLoadBench [--clients N] [--seconds S] [--idle N] [--slow N] [--players N]\n"
     "                             [--threads N] [--timeout S] [--slow-byte-ms MS] [--speed X]\n"
-    "                             [--server-threads N] [--seed-villages N]\n";
+    "                             [--server-threads N] [--seed-villages N]\n"
+    "                             [--postgres [--fsync on|off] | --database URL] [--processes N]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     struct Flag {
@@ -93,11 +113,27 @@ bool parseOptions(int argc, char** argv, Options& options) {
                           {"--timeout", &options.timeoutSeconds},
                           {"--slow-byte-ms", &options.slowByteMs},
                           {"--server-threads", &options.serverThreads},
-                          {"--seed-villages", &options.seedVillages}};
+                          {"--seed-villages", &options.seedVillages},
+                          {"--processes", &options.processes}};
     for (int index = 1; index < argc; ++index) {
         std::string_view name = argv[index];
+        if (name == "--postgres") {
+            options.postgres = true;
+            continue;
+        }
         if (index + 1 >= argc) return false;
         const char* value = argv[++index];
+        if (name == "--database") {
+            options.database = value;
+            if (options.database.empty()) return false;
+            continue;
+        }
+        if (name == "--fsync") {
+            std::string_view setting = value;
+            if (setting != "on" && setting != "off") return false;
+            options.fsync = setting == "on";
+            continue;
+        }
         if (name == "--speed") {
             options.speed = std::atof(value);
             if (options.speed <= 0) return false;
@@ -111,8 +147,36 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (end == value || *end != '\0' || number < 0 || number > 1000000) return false;
         *flag->value = static_cast<int>(number);
     }
+    if (options.postgres && !options.database.empty()) {
+        std::fprintf(stderr, "--postgres and --database both name the world; give one\n");
+        return false;
+    }
+    if (options.processes > 1 && !options.shared()) {
+        std::fprintf(
+            stderr,
+            "--processes %d needs a PostgreSQL world (--postgres or --database URL): only one process "
+            "may open a SQLite world\n",
+            options.processes);
+        return false;
+    }
     return options.clients > 0 && options.players > 0 && options.threads > 0 && options.seconds > 0 &&
-           options.timeoutSeconds > 0 && options.slowByteMs > 0;
+           options.timeoutSeconds > 0 && options.slowByteMs > 0 && options.processes > 0 &&
+           options.processes <= 64;
+}
+
+// Set by SIGINT and SIGTERM: the load ends early and the program cleans up
+// as after a run, the PostgreSQL cluster included.
+volatile sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+// Without SA_RESTART, so that a wait under way returns at once.
+void catchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 // Idle and slow connections need far more descriptors than the default
@@ -132,13 +196,25 @@ struct ServerProcess {
     int control = -1;  // closing it (or dying) tells the server to stop
 };
 
-[[noreturn]] void runServer(const Options& options, const std::string& folder, int ready, int control) {
+// Where the servers keep the world: the SQLite file in `folder`, or the
+// PostgreSQL database at `database`.
+struct Store {
+    std::string folder;
+    std::string database;
+};
+
+// The first process seeds the world; the rest find it seeded.
+[[noreturn]] void runServer(const Options& options, const Store& store, bool first, int ready, int control) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The bench stops its servers itself, after the figures.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
     server::ServerConfig config;
-    config.worldFile = folder + "/world.db3";
+    config.worldFile = store.folder + "/world.db3";
+    config.database = store.database;
     config.assetsDir = ARDENMARK_BUILD_ASSETS;
     config.speed = options.speed;
-    config.seedVillages = options.seedVillages;
+    config.seedVillages = first ? options.seedVillages : 0;
     if (options.serverThreads > 0) config.threads = static_cast<size_t>(options.serverThreads);
     server::GameServer game(config);
     std::string error;
@@ -155,7 +231,9 @@ struct ServerProcess {
 }
 
 // Forks before any thread of this program exists, so the child starts clean.
-bool startServer(const Options& options, const std::string& folder, ServerProcess& process) {
+// Each is started only once the one before it is serving, so only the
+// first creates the world's tables.
+bool startServer(const Options& options, const Store& store, bool first, ServerProcess& process) {
     int ready[2];
     int control[2];
     if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(control, O_CLOEXEC) != 0) return false;
@@ -165,14 +243,18 @@ bool startServer(const Options& options, const std::string& folder, ServerProces
     if (process.pid == 0) {
         close(ready[0]);
         close(control[1]);
-        runServer(options, folder, ready[1], control[0]);
+        runServer(options, store, first, ready[1], control[0]);
     }
     close(ready[1]);
     close(control[0]);
     process.control = control[1];
     pollfd waiting{ready[0], POLLIN, 0};
     int port = -1;
-    bool started = poll(&waiting, 1, 120000) == 1 && read(ready[0], &port, sizeof port) == sizeof port;
+    int polled = 0;
+    do {
+        polled = poll(&waiting, 1, 120000);
+    } while (polled < 0 && errno == EINTR && !interrupted);
+    bool started = polled == 1 && read(ready[0], &port, sizeof port) == sizeof port;
     close(ready[0]);
     process.port = port;
     return started && port > 0;
@@ -207,21 +289,51 @@ long fileBytes(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 }
 
-// CPU seconds, user and system, that the process `pid` has used so far,
-// from /proc/PID/stat: with the server's beside them, the clients' own
-// show whether they, not the server, set the pace.
-double cpuSeconds(pid_t pid) {
+// What /proc/PID/stat tells of a process's CPU time, user and system: its
+// own, and that of its children it has waited for.
+struct ProcessTimes {
+    pid_t parent = 0;
+    double own = 0;
+    double reaped = 0;
+};
+
+ProcessTimes processTimes(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t name = text.rfind(')');  // the program's name may hold spaces
-    if (name == std::string::npos) return 0;
+    if (name == std::string::npos) return {};
     std::istringstream fields(text.substr(name + 1));
     std::string skipped;
-    for (int field = 3; field < 14; ++field) fields >> skipped;  // state .. cmajflt
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    long parent = 0;
+    fields >> skipped >> parent;                                 // state, ppid
+    for (int field = 5; field < 14; ++field) fields >> skipped;  // pgrp .. cmajflt
+    long ticks[4] = {};                                          // utime, stime, cutime, cstime
+    for (long& tick : ticks) fields >> tick;
+    double second = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {static_cast<pid_t>(parent), static_cast<double>(ticks[0] + ticks[1]) / second,
+            static_cast<double>(ticks[2] + ticks[3]) / second};
+}
+
+// CPU seconds that the process `pid` has used so far: with the server's
+// beside them, the clients' own show whether they, not the server, set the
+// pace.
+double cpuSeconds(pid_t pid) { return processTimes(pid).own; }
+
+// The same for a PostgreSQL cluster: the postmaster, its live children (the
+// backends that serve the world) and the children it has reaped, so that a
+// backend that ends during the run still counts.
+double clusterCpuSeconds(pid_t postmaster) {
+    if (postmaster <= 0) return 0;
+    ProcessTimes root = processTimes(postmaster);
+    double total = root.own + root.reaped;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        ProcessTimes child = processTimes(static_cast<pid_t>(std::atol(name.c_str())));
+        if (child.parent == postmaster) total += child.own;
+    }
+    return total;
 }
 
 // --- Players ----------------------------------------------------------------
@@ -242,7 +354,7 @@ std::vector<Seat> registerPlayers(int port, int count, std::vector<double>& late
     client.set_keep_alive(true);
     client.set_read_timeout(std::chrono::seconds(30));
     std::vector<Seat> seats;
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < count && !interrupted; ++index) {
         auto started = Clock::now();
         auto answer = client.Get("/game/register/Crowd" + std::to_string(index) + "/bench");
         latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
@@ -285,6 +397,7 @@ struct Connection {
     // there are; each request acts for one of them.
     int firstSeat = 0;
     const Seat* seat = nullptr;
+    int port = 0;  // of the server process this connection talks to
     sockaddr_in source{};
     int fd = -1;
     bool connected = false;
@@ -379,8 +492,8 @@ Parsed parseAnswer(const std::string& in) {
 // One thread's share of the connections, driven by its own epoll loop.
 class LoadLoop {
   public:
-    LoadLoop(const Options& options, int port, const std::vector<Seat>& seats, Clock::time_point end)
-        : options_(options), port_(port), seats_(seats), end_(end), epoll_(epoll_create1(EPOLL_CLOEXEC)) {}
+    LoadLoop(const Options& options, const std::vector<Seat>& seats, Clock::time_point end)
+        : options_(options), seats_(seats), end_(end), epoll_(epoll_create1(EPOLL_CLOEXEC)) {}
     ~LoadLoop() {
         for (Connection& connection : connections_) closeSocket(connection);
         close(epoll_);
@@ -402,7 +515,6 @@ class LoadLoop {
     void watch(Connection& connection, uint32_t events);
 
     const Options& options_;
-    int port_;
     const std::vector<Seat>& seats_;
     Clock::time_point end_;
     int epoll_;
@@ -425,7 +537,7 @@ bool LoadLoop::openSocket(Connection& connection) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     sockaddr_in target{};
     target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port_));
+    target.sin_port = htons(static_cast<uint16_t>(connection.port));
     target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&connection.source), sizeof connection.source) != 0 ||
         (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
@@ -488,8 +600,8 @@ void LoadLoop::startRequest(Connection& connection, Clock::time_point now) {
     size_t share = (seats_.size() - first + step - 1) / step;
     connection.seat = &seats_[first + step * (connection.random() % share)];
     connection.kind = pickKind(connection.random);
-    connection.out = requestHead(pathFor(connection.kind, *connection.seat, seats_, connection.random), port_,
-                                 connection.seat->authorization);
+    connection.out = requestHead(pathFor(connection.kind, *connection.seat, seats_, connection.random),
+                                 connection.port, connection.seat->authorization);
     connection.sent = 0;
     connection.in.clear();
     if (connection.fd < 0) {
@@ -530,7 +642,8 @@ void LoadLoop::tick(Connection& connection, Clock::time_point now) {
             if (connection.fd < 0) {
                 if (!measuring || now < connection.next) break;
                 connection.started = now;
-                connection.out = requestHead("/game/player/" + std::to_string(seats_[0].player), port_, "");
+                connection.out =
+                    requestHead("/game/player/" + std::to_string(seats_[0].player), connection.port, "");
                 connection.sent = 0;
                 if (!openSocket(connection)) {
                     ++(idle ? tally_.idleFailed : tally_.slowFailed);
@@ -607,6 +720,7 @@ void LoadLoop::run() {
     const auto grace = std::chrono::seconds(options_.timeoutSeconds + 1);
     std::vector<epoll_event> events(512);
     while (true) {
+        if (interrupted) end_ = std::min(end_, Clock::now());
         Clock::time_point now = Clock::now();
         bool waiting = false;
         for (Connection& connection : connections_) {
@@ -655,6 +769,102 @@ void sample(const std::string& wal, const std::atomic<bool>& done, std::atomic<l
     }
 }
 
+// --- PostgreSQL -------------------------------------------------------------
+
+const char* const kBenchDatabase = "ardenmark_load";
+
+// The database the servers share: a fresh one in a cluster of the bench's
+// own, with fsync as asked, or the one given; empty on SQLite.
+bool prepareDatabase(const Options& options, PostgresCluster& cluster, std::string& url, std::string& error) {
+    if (!options.database.empty()) {
+        url = options.database;
+        PostgresConnection connection(url);
+        if (!connection.ok()) error = connection.error();
+        return connection.ok();
+    }
+    if (!options.postgres) return true;
+    if (!cluster.start(error) || !setFsync(cluster.baseUrl(), options.fsync, error)) return false;
+    PostgresConnection connection(cluster.baseUrl());
+    if (!connection.ok()) {
+        error = connection.error();
+        return false;
+    }
+    url = withDatabase(cluster.baseUrl(), kBenchDatabase);
+    return connection.execute(std::string("CREATE DATABASE ") + kBenchDatabase, error);
+}
+
+// Which store the servers share and how many of them, and the PostgreSQL
+// settings that decide what a commit costs.
+void printStore(const Options& options, const Store& store) {
+    const char* processes = options.processes == 1 ? "process" : "processes";
+    if (store.database.empty()) {
+        std::printf("store: SQLite, %d %s, %s/world.db3\n", options.processes, processes,
+                    store.folder.c_str());
+        return;
+    }
+    std::printf("store: PostgreSQL, %d %s, %s\n", options.processes, processes,
+                server::PostgresDatabase::withoutPassword(store.database).c_str());
+    PostgresConnection connection(store.database);
+    auto show = [&](const char* setting) {
+        return connection.value(std::string("SHOW ") + setting).value_or("?");
+    };
+    std::printf("postgres: %s, fsync %s, synchronous_commit %s, shared_buffers %s, max_connections %s\n",
+                connection.value("SELECT current_setting('server_version')").value_or("?").c_str(),
+                show("fsync").c_str(), show("synchronous_commit").c_str(), show("shared_buffers").c_str(),
+                show("max_connections").c_str());
+}
+
+// Samples what the world's backends are doing while the load runs: on the
+// CPU ("active", no wait event), waiting on a lock, on the disk, or for the
+// game server to send the next statement ("idle in transaction").
+class WaitSampler {
+  public:
+    explicit WaitSampler(std::string url) : url_(std::move(url)) {}
+
+    void run(const std::atomic<bool>& done) {
+        PostgresConnection connection(url_);
+        if (!connection.ok()) return;
+        while (!done) {
+            auto rows = connection.rows(
+                "SELECT state, coalesce(wait_event_type, 'CPU'), coalesce(wait_event, '-'), count(*) "
+                "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                "AND backend_type = 'client backend' GROUP BY 1, 2, 3",
+                '|');
+            if (rows) {
+                ++samples_;
+                for (const std::string& row : *rows) {
+                    size_t count = row.rfind('|');
+                    counts_[row.substr(0, count)] += std::atol(row.c_str() + count + 1);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // "state wait_type/wait_event" by the mean number of backends in it.
+    void print() const {
+        if (samples_ == 0) return;
+        std::vector<std::pair<long, std::string>> states;
+        for (const auto& [state, count] : counts_) states.emplace_back(count, state);
+        std::sort(states.rbegin(), states.rend());
+        std::printf("postgres backends, mean over %ld samples:", samples_);
+        for (const auto& [count, state] : states) {
+            std::string shown = state;
+            std::replace(shown.begin(), shown.end(), '|', ' ');
+            size_t event = shown.rfind(' ');
+            shown[event] = '/';
+            std::printf(" %s %.2f;", shown.c_str(),
+                        static_cast<double>(count) / static_cast<double>(samples_));
+        }
+        std::printf("\n");
+    }
+
+  private:
+    std::string url_;
+    long samples_ = 0;
+    std::map<std::string, long> counts_;
+};
+
 void printFigures(const Options& options, const Tally& tally, double seconds) {
     std::vector<double> all;
     for (const auto& latencies : tally.latencies) all.insert(all.end(), latencies.begin(), latencies.end());
@@ -686,6 +896,48 @@ void printFigures(const Options& options, const Tally& tally, double seconds) {
     }
 }
 
+// The servers' resident memory, summed and (with several) one by one, and
+// what their store takes on disk.
+void printServerMemory(const std::vector<ServerProcess>& servers, const Store& store, long largestWal) {
+    long rss = 0;
+    long peak = 0;
+    std::string each;
+    for (const ServerProcess& process : servers) {
+        long own = statusKilobytes(process.pid, "VmRSS:");
+        rss += own;
+        peak += statusKilobytes(process.pid, "VmHWM:");
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%s%.1f", each.empty() ? "" : ", ",
+                      static_cast<double>(own) / 1024);
+        each += figure;
+    }
+    std::printf("server: RSS %.1f MB (peak %.1f MB)", static_cast<double>(rss) / 1024,
+                static_cast<double>(peak) / 1024);
+    if (servers.size() > 1) std::printf(" in %zu processes (%s MB)", servers.size(), each.c_str());
+    if (store.database.empty()) {
+        const std::string wal = store.folder + "/world.db3-wal";
+        std::printf("; WAL %.2f MB at the end, %.2f MB at most; database %.2f MB\n",
+                    static_cast<double>(fileBytes(wal)) / 1048576,
+                    static_cast<double>(std::max(largestWal, fileBytes(wal))) / 1048576,
+                    static_cast<double>(fileBytes(store.folder + "/world.db3")) / 1048576);
+        return;
+    }
+    PostgresConnection connection(store.database);
+    long bytes =
+        std::atol(connection.value("SELECT pg_database_size(current_database())").value_or("0").c_str());
+    std::printf("; WAL n/a; database %.2f MB\n", static_cast<double>(bytes) / 1048576);
+}
+
+// Tells every server to stop before waiting for any, so that they stop side
+// by side.
+void stopServers(std::vector<ServerProcess>& servers) {
+    for (ServerProcess& process : servers) {
+        if (process.control >= 0) close(process.control);
+        process.control = -1;
+    }
+    for (ServerProcess& process : servers) stopServer(process);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -694,23 +946,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    catchInterrupt();
     raiseDescriptorLimit();
     char folderTemplate[] = "/tmp/ardenmark-load-XXXXXX";
     if (!mkdtemp(folderTemplate)) return std::perror("mkdtemp"), 1;
-    const std::string folder = folderTemplate;
-    ServerProcess server;
-    if (!startServer(options, folder, server)) {
-        std::fprintf(stderr, "the server did not start\n");
-        stopServer(server);
+    Store store;
+    store.folder = folderTemplate;
+    // Stopped by its destructor however main ends, after the servers.
+    PostgresCluster cluster;
+    std::vector<ServerProcess> servers(static_cast<size_t>(options.processes));
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        stopServers(servers);
+        std::error_code ignored;
+        std::filesystem::remove_all(store.folder, ignored);
         return 1;
+    };
+    std::string error;
+    if (!prepareDatabase(options, cluster, store.database, error))
+        return fail("no PostgreSQL database for the world: " + error);
+    printStore(options, store);
+    for (size_t index = 0; index < servers.size(); ++index) {
+        if (!startServer(options, store, index == 0, servers[index]))
+            return fail("server process " + std::to_string(index + 1) + " did not start");
     }
     std::vector<double> registrations;
-    std::vector<Seat> seats = registerPlayers(server.port, options.players, registrations);
-    if (seats.size() != static_cast<size_t>(options.players)) {
-        std::fprintf(stderr, "registration failed\n");
-        stopServer(server);
-        return 1;
-    }
+    std::vector<Seat> seats = registerPlayers(servers[0].port, options.players, registrations);
+    if (seats.size() != static_cast<size_t>(options.players)) return fail("registration failed");
     std::sort(registrations.begin(), registrations.end());
     std::printf("registration: %d players beside %d seeded villages, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 options.players, options.seedVillages, percentile(registrations, 0.5),
@@ -720,13 +982,15 @@ int main(int argc, char** argv) {
     auto end = start + std::chrono::seconds(options.seconds);
     std::vector<std::unique_ptr<LoadLoop>> loops;
     for (int index = 0; index < options.threads; ++index)
-        loops.push_back(std::make_unique<LoadLoop>(options, server.port, seats, end));
+        loops.push_back(std::make_unique<LoadLoop>(options, seats, end));
     auto loopFor = [&](int index) -> LoadLoop& {
         return *loops[static_cast<size_t>(index % options.threads)];
     };
+    auto portFor = [&](int index) { return servers[static_cast<size_t>(index % options.processes)].port; };
     for (int index = 0; index < options.clients; ++index) {
         Connection connection;
         connection.firstSeat = index;
+        connection.port = portFor(index);
         connection.source = sourceAddress(1, index / 64);
         connection.random.seed(17u + static_cast<unsigned>(index));
         loopFor(index).add(std::move(connection));
@@ -734,51 +998,65 @@ int main(int argc, char** argv) {
     for (int index = 0; index < options.idle; ++index) {
         Connection connection;
         connection.role = Role::Idle;
+        connection.port = portFor(index);
         connection.source = sourceAddress(2, index / 100);
         loopFor(index).add(std::move(connection));
     }
     for (int index = 0; index < options.slow; ++index) {
         Connection connection;
         connection.role = Role::Slow;
+        connection.port = portFor(index);
         connection.source = sourceAddress(3, index);
         loopFor(index).add(std::move(connection));
     }
 
-    const std::string wal = folder + "/world.db3-wal";
+    // Beside the load: the WAL's size on SQLite, the backends' waits on
+    // PostgreSQL.
+    const std::string wal = store.folder + "/world.db3-wal";
     std::atomic<bool> done{false};
     std::atomic<long> largestWal{0};
-    std::thread sampler(sample, std::cref(wal), std::cref(done), std::ref(largestWal));
-    double serverCpu = cpuSeconds(server.pid);
+    WaitSampler waits(store.database);
+    std::thread sampler = store.database.empty()
+                              ? std::thread(sample, std::cref(wal), std::cref(done), std::ref(largestWal))
+                              : std::thread([&] { waits.run(done); });
+    auto serversCpu = [&] {
+        double total = 0;
+        for (const ServerProcess& process : servers) total += cpuSeconds(process.pid);
+        return total;
+    };
+    double serverCpu = serversCpu();
     double clientCpu = cpuSeconds(getpid());
+    double postgresCpu = clusterCpuSeconds(cluster.postmaster());
     std::vector<std::thread> threads;
     for (auto& loop : loops) threads.emplace_back([&loop] { loop->run(); });
     for (std::thread& thread : threads) thread.join();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    serverCpu = cpuSeconds(server.pid) - serverCpu;
+    serverCpu = serversCpu() - serverCpu;
     clientCpu = cpuSeconds(getpid()) - clientCpu;
+    postgresCpu = clusterCpuSeconds(cluster.postmaster()) - postgresCpu;
     done = true;
     sampler.join();
+    if (interrupted) std::printf("interrupted: the figures cover %.1f s\n", seconds);
 
     Tally tally;
     for (const auto& loop : loops) tally.add(loop->tally());
     printFigures(options, tally, std::min(seconds, static_cast<double>(options.seconds)));
-    long rss = statusKilobytes(server.pid, "VmRSS:");
-    long peak = statusKilobytes(server.pid, "VmHWM:");
-    std::printf(
-        "server: RSS %.1f MB (peak %.1f MB); WAL %.2f MB at the end, %.2f MB at most; database %.2f MB\n",
-        static_cast<double>(rss) / 1024, static_cast<double>(peak) / 1024,
-        static_cast<double>(fileBytes(wal)) / 1048576,
-        static_cast<double>(std::max(largestWal.load(), fileBytes(wal))) / 1048576,
-        static_cast<double>(fileBytes(folder + "/world.db3")) / 1048576);
+    printServerMemory(servers, store, largestWal.load());
     size_t requests = 0;
     for (const auto& latencies : tally.latencies) requests += latencies.size();
     std::printf("cpu: server %.1f s (%.1f cores, %.3f ms a request), clients %.1f s (%.1f cores) of %u\n",
                 serverCpu, serverCpu / seconds,
                 requests ? serverCpu * 1000 / static_cast<double>(requests) : 0.0, clientCpu,
                 clientCpu / seconds, std::thread::hardware_concurrency());
+    if (options.postgres) {
+        std::printf("cpu: postgres %.1f s (%.1f cores, %.3f ms a request)\n", postgresCpu,
+                    postgresCpu / seconds,
+                    requests ? postgresCpu * 1000 / static_cast<double>(requests) : 0.0);
+    }
+    waits.print();
     loops.clear();
-    stopServer(server);
+    stopServers(servers);
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return 0;
+    std::filesystem::remove_all(store.folder, ignored);
+    return interrupted ? 130 : 0;
 }

@@ -12,7 +12,7 @@
 # sanitized folder is refused, its figures would mean nothing. Each
 # benchmark's whole output is kept in the folder's performance/ subfolder.
 # The page is written only when every benchmark ran, so a failed run leaves
-# the previous page as it was. A run takes about three minutes.
+# the previous page as it was. A run takes about four minutes.
 set -euo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
@@ -79,6 +79,10 @@ run ClientFloorBench "${google[@]}"
 run ServiceFloorBench --seconds 15
 output=ServerLoad run ServerLoadBench --clients 200 --seconds 15
 output=ServerLoadIdle run ServerLoadBench --clients 200 --seconds 15 --idle 10000 --slow 16
+# The same world in PostgreSQL (a cluster of the bench's own, durable), served
+# by one process and by three side by side.
+output=ServerLoadPostgres run ServerLoadBench --clients 200 --seconds 15 --postgres
+output=ServerLoadPostgres3 run ServerLoadBench --clients 200 --seconds 15 --postgres --processes 3
 elapsed=$(($(date +%s) - started))
 
 # --- Figures ----------------------------------------------------------------
@@ -207,6 +211,36 @@ direct_p99=$(p99 "$direct_file")
 direct_failed=$(failed "$direct_file")
 direct_cores=$(grab "$direct_file" "^cpu: [0-9.]+ s \(([0-9.]+) cores")
 direct_cpu=$(grab "$direct_file" "^cpu: .* ([0-9.]+) ms a request")
+# The server on PostgreSQL: its own figures, and its backends' CPU time.
+pg_file=$f/ServerLoadPostgres.txt
+pg3_file=$f/ServerLoadPostgres3.txt
+processes() { grab "$1" "^store: [A-Za-z]+, ([0-9]+) process"; }
+pg_cores() { grab "$1" "^cpu: postgres [0-9.]+ s \(([0-9.]+) cores"; }
+pg_per_request() { grab "$1" "^cpu: postgres .* ([0-9.]+) ms a request"; }
+pg_setting() { grab "$1" "^postgres: .*[ ,]$2 ([^,]+)(,|$)"; }
+pg_version=$(grab "$pg_file" "^postgres: ([0-9.]+)")
+pg_fsync=$(pg_setting "$pg_file" fsync)
+pg_commit=$(pg_setting "$pg_file" synchronous_commit)
+pg_buffers=$(pg_setting "$pg_file" shared_buffers)
+pg_rate=$(rate "$pg_file")
+pg_p50=$(p50 "$pg_file")
+pg_p99=$(p99 "$pg_file")
+pg_failed=$(failed "$pg_file")
+pg_cores_server=$(cores "$pg_file")
+pg_cpu=$(per_request "$pg_file")
+pg_rss=$(rss "$pg_file")
+pg_cores_db=$(pg_cores "$pg_file")
+pg_cpu_db=$(pg_per_request "$pg_file")
+pg3_processes=$(processes "$pg3_file")
+pg3_rate=$(rate "$pg3_file")
+pg3_p50=$(p50 "$pg3_file")
+pg3_p99=$(p99 "$pg3_file")
+pg3_failed=$(failed "$pg3_file")
+pg3_cores_server=$(cores "$pg3_file")
+pg3_cpu=$(per_request "$pg3_file")
+pg3_rss=$(rss "$pg3_file")
+pg3_cores_db=$(pg_cores "$pg3_file")
+pg3_cpu_db=$(pg_per_request "$pg3_file")
 
 # --- The machine ------------------------------------------------------------
 
@@ -242,7 +276,7 @@ sample: on a quiet machine the figures move by a few per cent between runs, on a
 busy one (see the load average below) by much more, and the ratios least, as both
 of their sides pay the same.
 
-To regenerate this page (builds what it needs, then about three minutes):
+To regenerate this page (builds what it needs, then about four minutes):
 
     tools/performance-page.sh
 
@@ -260,6 +294,7 @@ The whole output of each benchmark is kept in the build folder's \`performance/\
 | Compiler | $compiler |
 | Build type | $build_type (\`$build_flags\`) |
 | SQLite | $sqlite |
+| PostgreSQL | $pg_version (fsync $pg_fsync, synchronous_commit $pg_commit, shared_buffers $pg_buffers) |
 | Load average at the start | $load_at_start |
 | Run time of the benchmarks | $elapsed s |
 EOF
@@ -385,6 +420,8 @@ server's pool of game workers, each calling again at once
 |---|---:|---:|---:|---:|---|
 | 200 clients over HTTP | $load_rate | $load_p50 ms | $load_p99 ms | $load_failed | $load_cores cores, $load_cpu ms CPU a request, $load_rss MB resident |
 | The same with 10,000 idle and 16 slow connections | $idle_rate | $idle_p50 ms | $idle_p99 ms | $idle_failed | $idle_cores cores, $idle_cpu ms CPU a request, $idle_rss MB resident |
+| 200 clients over HTTP, the world in PostgreSQL, 1 process | $pg_rate | $pg_p50 ms | $pg_p99 ms | $pg_failed | $pg_cores_server cores, $pg_cpu ms CPU a request, $pg_rss MB resident; PostgreSQL $pg_cores_db cores, $pg_cpu_db ms a request |
+| 200 clients over HTTP, the world in PostgreSQL, $pg3_processes processes | $pg3_rate | $pg3_p50 ms | $pg3_p99 ms | $pg3_failed | $pg3_cores_server cores, $pg3_cpu ms CPU a request, $pg3_rss MB resident in all; PostgreSQL $pg3_cores_db cores, $pg3_cpu_db ms a request |
 | Direct calls, no HTTP | $direct_rate | $direct_p50 ms | $direct_p99 ms | $direct_failed | $direct_cores cores, $direct_cpu ms CPU a request |
 
 A request over HTTP costs the server $(times "$load_cpu" "$direct_cpu") the CPU time of a direct call
@@ -398,6 +435,13 @@ second later); the slow connections, which send a request head a byte every 200 
 were cut off $slow_cut times and answered $slow_answered times.
 The latencies over HTTP are those of 200 clients queueing for $direct_threads
 workers; the direct calls' are one request's own.
+
+On PostgreSQL the world lives in a cluster the bench starts for the run on the same
+machine, with every commit flushed to disk (fsync $pg_fsync, synchronous_commit
+$pg_commit); the clients are spread over the processes in turn. The server's CPU
+figures are the game servers' own, summed over the processes; PostgreSQL's backends
+come beside them. $pg3_processes processes serve $(times "$pg3_rate" "$pg_rate") the requests of one and
+$(times "$pg3_rate" "$load_rate") those of the server on SQLite.
 EOF
 } >"$draft"
 mv "$draft" "$page"

@@ -115,18 +115,17 @@ std::optional<int64_t> World::writeShared(const std::function<void(WorldContext&
             if (!advanceShared(db, now) && !db.conflicted()) break;
             continue;
         }
+        // What the change itself makes due (a job of no duration) is left
+        // to the next read, which advances the world first, as every read
+        // does: the answer to a change is such a read.
         WorldContext context{db, catalog_, time_, now, &cache_};
         work(context);
-        bool dueAfter = !db.failed() && WorldAdvance::anyDue(db, now);
         if (db.failed() || !db.commit()) {
             db.rollback();
             if (db.conflicted()) continue;
             break;
         }
         time = now;
-        // What the change itself made due (a job finished at once): a
-        // failure here leaves it to the next request.
-        if (dueAfter) advanceShared(db, now);
     }
     db.clearFailure();
     release(idleWriters_, std::move(connection));

@@ -34,13 +34,16 @@ DueEvent nextDue(Database& db, int64_t until) {
 
 }  // namespace
 
+// The earliest end of each kind, each read from the end of its index: a
+// statement without a parameter, so a plan prepared once (as PostgreSQL
+// keeps it) never guesses how many ends lie before the present.
 bool WorldAdvance::anyDue(Database& db, int64_t until) {
     Query query = db.query(
-        "SELECT EXISTS (SELECT 1 FROM queue WHERE end <= ?1) "
-        "OR EXISTS (SELECT 1 FROM researches WHERE ready = 0 AND end <= ?1) "
-        "OR EXISTS (SELECT 1 FROM movements WHERE end <= ?1)");
-    query.bind(1, until);
-    return query.step() && query.integer(0) != 0;
+        "SELECT COALESCE((SELECT MIN(end) FROM queue), 9223372036854775807), "
+        "COALESCE((SELECT MIN(end) FROM researches WHERE ready = 0), 9223372036854775807), "
+        "COALESCE((SELECT MIN(end) FROM movements), 9223372036854775807)");
+    if (!query.step()) return false;
+    return query.int64(0) <= until || query.int64(1) <= until || query.int64(2) <= until;
 }
 
 void WorldAdvance::run(int64_t until) {

@@ -44,6 +44,7 @@ CREATE TABLE IF NOT EXISTS queue (
   start INTEGER NOT NULL, end INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS queue_end ON queue(end);
 CREATE INDEX IF NOT EXISTS queue_village ON queue(village_id);
+CREATE INDEX IF NOT EXISTS queue_building ON queue(building_id);
 CREATE TABLE IF NOT EXISTS researches (
   village_id INTEGER NOT NULL, unit_id INTEGER NOT NULL, level INTEGER NOT NULL,
   ready INTEGER NOT NULL, end INTEGER NOT NULL, PRIMARY KEY(village_id, unit_id));
@@ -159,6 +160,7 @@ CREATE TABLE IF NOT EXISTS queue (
   source BIGINT NOT NULL DEFAULT 0, start BIGINT NOT NULL, "end" BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS queue_end ON queue("end");
 CREATE INDEX IF NOT EXISTS queue_village ON queue(village_id);
+CREATE INDEX IF NOT EXISTS queue_building ON queue(building_id);
 CREATE TABLE IF NOT EXISTS researches (
   village_id BIGINT NOT NULL, unit_id BIGINT NOT NULL, level BIGINT NOT NULL,
   ready BIGINT NOT NULL, "end" BIGINT NOT NULL, PRIMARY KEY(village_id, unit_id));

@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include "server/Database.h"
 #include "server/GameService.h"
 #include "server/HttpServer.h"
 #include "server/ServerLog.h"
@@ -27,7 +28,10 @@ bool GameServer::start(Catalog catalog, std::string& error) {
     // The target as the request line carries it: decoding it first would
     // let an encoded "/" split a name.
     GameService* service = service_.get();
-    http_ = std::make_unique<HttpServer>(config_,
+    ServerConfig http = config_;
+    if (http.threads == 0 && Database::kindOf(options.file) == Database::Kind::PostgreSQL)
+        http.threads = defaultSharedWorkerThreads();
+    http_ = std::make_unique<HttpServer>(http,
                                          [service](std::string_view target, std::string_view authorization) {
                                              return service->handle(target, authorization);
                                          });

@@ -48,7 +48,8 @@ bool HttpServer::start(std::string& error) {
     }
     connections_ =
         std::make_unique<HttpConnectionTable>(config_.maxConnections, config_.maxConnectionsPerAddress);
-    workers_ = std::make_unique<HttpWorkerPool>(config_.threads, config_.queuedRequests);
+    size_t threads = config_.threads > 0 ? config_.threads : defaultWorkerThreads();
+    workers_ = std::make_unique<HttpWorkerPool>(threads, config_.queuedRequests);
     sessions_ = std::make_unique<HttpSessionContext>(
         HttpSessionContext{config_, handler_, *connections_, *workers_, tls_.get()});
     retry_ = std::make_unique<asio::steady_timer>(acceptor_->get_executor());

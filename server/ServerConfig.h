@@ -15,6 +15,13 @@ namespace server {
 // Game work is blocking SQLite work, so more threads than cores only queue
 // on the database; two keep one slow request from holding up the rest.
 inline size_t defaultWorkerThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8); }
+// On PostgreSQL a request mostly waits for the database's answers to its
+// statements, and the database works on many at once: twice as many
+// threads as cores, at least 8 and at most 24 (each holds one connection,
+// and a default PostgreSQL takes 100).
+inline size_t defaultSharedWorkerThreads() {
+    return std::clamp<size_t>(2 * std::thread::hardware_concurrency(), 8, 24);
+}
 
 // The I/O threads only move bytes; a second one helps with TLS on a
 // machine that has the cores for it.
@@ -41,7 +48,7 @@ struct ServerConfig {
     // longer than the connections; 1024 is about half a second of work at
     // the measured throughput.
     size_t ioThreads = defaultIoThreads();
-    size_t threads = defaultWorkerThreads();
+    size_t threads = 0;  // 0: defaultWorkerThreads(), or defaultSharedWorkerThreads() on PostgreSQL
     size_t queuedRequests = 1024;
     size_t listenBacklog = 128;
     // A request head must arrive in full within headerTimeout, counted from

@@ -68,8 +68,12 @@ class World {
     using Pool = std::vector<std::unique_ptr<Database>>;
     std::unique_ptr<Database> acquire(Pool& pool, std::string& error);
     void release(Pool& pool, std::unique_ptr<Database> connection);
-    std::unique_ptr<Database> acquireReader(std::string& error) { return acquire(idleReaders_, error); }
-    void releaseReader(std::unique_ptr<Database> reader) { release(idleReaders_, std::move(reader)); }
+    // On a shared store reads and changes share one pool: each connection
+    // costs the database a process of its own, and the connections a
+    // server may open are counted.
+    Pool& readers() { return shared_ ? idleWriters_ : idleReaders_; }
+    std::unique_ptr<Database> acquireReader(std::string& error) { return acquire(readers(), error); }
+    void releaseReader(std::unique_ptr<Database> reader) { release(readers(), std::move(reader)); }
     // One write transaction on the writer; the caller holds writing_.
     std::optional<int64_t> transact(const std::function<void(WorldContext&)>& work);
     // A change on a store that other connections change beside it.
@@ -91,7 +95,7 @@ class World {
     bool shared_ = false;
     std::mutex poolsMutex_;
     Pool idleReaders_;
-    Pool idleWriters_;  // on a shared store
+    Pool idleWriters_;  // on a shared store, readers too
     CommunityCache cache_;
 };
 

@@ -56,6 +56,10 @@ bool ServerOptions::parse(int argc, const char* const* argv, ServerOptions& out,
             if (!toNumber(value, 0, 1e6, number) || number != static_cast<int>(number))
                 return error = "--seed-villages takes a whole number", false;
             out.seedVillages = static_cast<int>(number);
+        } else if (arg == "--threads") {
+            if (!toNumber(value, 1, 256, number) || number != static_cast<size_t>(number))
+                return error = "--threads takes a whole number from 1 to 256", false;
+            out.threads = static_cast<size_t>(number);
         } else if (arg == "--max-connections" || arg == "--max-connections-per-address") {
             if (!toNumber(value, 1, 1e6, number) || number != static_cast<size_t>(number))
                 return error = arg + " takes a whole number from 1 to 1000000", false;
@@ -78,7 +82,7 @@ std::string ServerOptions::usage() {
     return "usage: ardenmark-server [--bind ADDR] [--port N] [--world FILE | --database URL]\n"
            "                        [--assets DIR] [--tls-cert PEM --tls-key PEM] [--speed X]\n"
            "                        [--seed-villages N] [--max-connections N]\n"
-           "                        [--max-connections-per-address N]\n"
+           "                        [--max-connections-per-address N] [--threads N]\n"
            "       ardenmark-server [--world FILE | --database URL] --export-world NEW-FILE\n"
            "       ardenmark-server [--world FILE | --database URL] --import-world FILE\n"
            "URL: sqlite:PATH or postgresql://[USER@]HOST[:PORT]/DATABASE; a password comes\n"

@@ -2,7 +2,7 @@
 // The reference server's command line:
 //   ardenmark-server [--bind ADDR] [--port N] [--world FILE | --database URL] [--assets DIR]
 //                    [--tls-cert PEM --tls-key PEM] [--speed X] [--seed-villages N]
-//                    [--max-connections N] [--max-connections-per-address N]
+//                    [--max-connections N] [--max-connections-per-address N] [--threads N]
 //   ardenmark-server [--world FILE | --database URL] --export-world FILE
 //   ardenmark-server [--world FILE | --database URL] --import-world FILE
 
@@ -28,6 +28,7 @@ struct ServerOptions {
     std::string tlsKey;
     double speed = 1;
     int seedVillages = 0;
+    size_t threads = 0;  // 0: the store's default
     size_t maxConnections = ServerConfig().maxConnections;
     size_t maxConnectionsPerAddress = ServerConfig().maxConnectionsPerAddress;
     bool help = false;

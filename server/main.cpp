@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     config.tlsKey = options.tlsKey;
     config.speed = options.speed;
     config.seedVillages = options.seedVillages;
+    config.threads = options.threads;
     config.maxConnections = options.maxConnections;
     config.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     server::GameServer game(config);

@@ -1,19 +1,14 @@
 // The village screen: how long the game takes from start to its first drawn
-// frame of the village on the embedded server, how much of a core the game
-// takes while the village screen sits unchanged, and the CPU time of one
-// frame of the village scene.
+// frame of the village on the embedded server, and the CPU time of one
+// frame of the village scene. How much of a core the game takes while the
+// village screen sits unchanged is bench_ClientFloorBench's VillageIdleCpu,
+// beside the engine's own idle loop.
 //
 // StartToVillage runs the real client program headless, as a player who has
 // registered before starts it: the time covers the process start, the
 // embedded server, the two downloads, the import and the first frame of the
 // village (the script ends the game as soon as the village shows). A first
 // untimed run registers the player.
-//
-// IdleOnVillage runs the same returning start, starts an upgrade so that a
-// countdown runs, then leaves the village screen alone: over a few seconds
-// of the real frame loop (sleeps included) it reports the client process's
-// CPU time per second of wall time, as a percentage of one core. The
-// embedded server's threads are part of it.
 //
 // VillageFrame builds the outer village of a player with twenty buildings
 // and a running construction in a headless 576 × 768 view; one iteration is
@@ -23,18 +18,12 @@
 // shows a new second.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "ClientProcess.h"
 #include "app/GameManager.h"
@@ -70,65 +59,6 @@ void StartToVillage(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(StartToVillage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-double cpuSecondsOf(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void IdleOnVillage(benchmark::State& state) {
-    constexpr double kSettleSeconds = 0.5;  // the first village frames and the last answers
-    constexpr double kMeasuredSeconds = 4;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string folder = freshFolder("idle");
-    std::string data = folder + "/data";
-    std::string shown = folder + "/shown.json";
-    // An upgrade of the timber stand puts a countdown on the screen, which
-    // the village sets every frame. The dump then tells the benchmark that
-    // the screen is ready; the client idles until the measurement is surely
-    // over.
-    std::string idle = writeScript(folder, "idle.script",
-                                   "wait-text \"Bench's village\" 10000\ntap-frame \"b201.png\"\n"
-                                   "wait-text \"Upgrade Building\" 3000\ntap-text \"Upgrade\"\n"
-                                   "wait-text \"Speed up\" 5000\ndump " +
-                                       shown + "\nwait-ms 60000\nquit\n");
-    if (!registerPlayer(folder, data)) {
-        state.SkipWithError("the client did not register");
-        return;
-    }
-    for (auto _ : state) {
-        fs::remove(shown);
-        pid_t child = startClient(data, idle);
-        clockid_t clock{};
-        if (child <= 0 || clock_getcpuclockid(child, &clock) != 0) {
-            state.SkipWithError("cannot read the client's CPU clock");
-            break;
-        }
-        double deadline = wallSeconds() + 10;
-        while (!fs::exists(shown) && wallSeconds() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-        double cpuBefore = cpuSecondsOf(clock), wallBefore = wallSeconds();
-        std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
-        double cpuAfter = cpuSecondsOf(clock), wallAfter = wallSeconds();
-        kill(child, SIGTERM);
-        clientSucceeded(child);  // reaps it; a stopped script exits with 1
-        if (!fs::exists(shown)) {
-            state.SkipWithError("the client did not show the village");
-            break;
-        }
-        double percent = (cpuAfter - cpuBefore) / (wallAfter - wallBefore) * 100;
-        state.SetIterationTime(wallAfter - wallBefore);
-        state.counters["cpu_percent_of_a_core"] = percent;
-    }
-    fs::remove_all(folder);
-}
-BENCHMARK(IdleOnVillage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 std::string villageDocument() {
     std::string now = GameUtilities::DateTime(engine::Clock::now());

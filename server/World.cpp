@@ -133,7 +133,6 @@ std::optional<int64_t> World::writeShared(const std::function<void(WorldContext&
 }
 
 bool World::advanceShared(Database& db, int64_t now) {
-    if (!WorldAdvance::anyDue(db, now)) return !db.failed();
     if (!db.beginAdvance()) return false;
     WorldContext context{db, catalog_, time_, now, &cache_};
     WorldAdvance(context).run(now);
@@ -174,8 +173,13 @@ bool World::read(const std::function<void(WorldContext&)>& work, int64_t atLeast
     reader->beginRead();
     if (WorldAdvance::anyDue(*reader, now)) {
         reader->commit();
-        std::optional<int64_t> advanced = write([](WorldContext&) {});
-        if (advanced) now = std::max(now, *advanced);
+        if (shared_) {
+            // Any connection of a shared store may advance it.
+            advanceShared(*reader, now);
+            reader->clearFailure();
+        } else if (std::optional<int64_t> advanced = write([](WorldContext&) {})) {
+            now = std::max(now, *advanced);
+        }
         reader->beginRead();
     }
     WorldContext context{*reader, catalog_, time_, now, &cache_};

@@ -78,8 +78,8 @@ class World {
     std::optional<int64_t> transact(const std::function<void(WorldContext&)>& work);
     // A change on a store that other connections change beside it.
     std::optional<int64_t> writeShared(const std::function<void(WorldContext&)>& work);
-    // Brings a shared store up to `now` in a transaction of its own, when
-    // anything is due; false when that failed.
+    // Brings a shared store up to `now` in a transaction of its own (its
+    // callers have found something due); false when that failed.
     bool advanceShared(Database& db, int64_t now);
     // Copies the write-ahead log into the database and starts it again,
     // once a commit has left it long.

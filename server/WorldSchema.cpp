@@ -341,8 +341,10 @@ bool WorldSchema::create(Database& database, int64_t now) {
     // one at a time.
     if (!database.beginAdvance()) return false;
     bool postgres = database.kind() == Database::Kind::PostgreSQL;
-    bool ok =
-        postgres ? postgresTablesMade(database) || database.exec(kPostgresTables) : database.exec(kTables);
+    // A PostgreSQL world whose tables are made has its own player and its
+    // ids in order already.
+    bool made = postgres && postgresTablesMade(database);
+    bool ok = made || database.exec(postgres ? kPostgresTables : kTables);
     ok =
         ok &&
         database.query("INSERT OR IGNORE INTO meta (key, value) VALUES ('created_at', ?)").bind(1, now).run();
@@ -357,9 +359,11 @@ bool WorldSchema::create(Database& database, int64_t now) {
                   .bind(1, now)
                   .run();
     if (postgres) {
-        ok = ok && rewritePlayers(database, "SELECT id, name FROM players WHERE name_key = ''",
-                                  "UPDATE players SET name_key = ? WHERE id = ?", PlayerNames::key);
-        ok = ok && restartIds(database);
+        if (!made) {
+            ok = ok && rewritePlayers(database, "SELECT id, name FROM players WHERE name_key = ''",
+                                      "UPDATE players SET name_key = ? WHERE id = ?", PlayerNames::key);
+            ok = ok && restartIds(database);
+        }
     } else {
         ok = ok && upgradeAccounts(database);
     }

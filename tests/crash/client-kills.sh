@@ -41,11 +41,7 @@ cd "$work"
 source "$support/server-process.sh"
 "$server" --port 0 --world world.db3 --speed 1000 >server.log 2>&1 &
 server_pid=$!
-for _ in $(seq 200); do
-    grep -q 'serving http://' server.log && break
-    sleep 0.05
-done
-url=$(grep -o 'http://127.0.0.1:[0-9]*' server.log | head -n 1 || true)
+url=$(served_url server.log "$server_pid" 200 || true)
 [[ -n $url ]] || { echo "the server did not start:" >&2; cat server.log >&2; exit 1; }
 
 failures=0

@@ -31,13 +31,7 @@ start_server() {
         : >server.log
         "$server" --port "$port" --world world.db3 --speed 10000 >>server.log 2>&1 &
         server_pid=$!
-        for _ in $(seq 100); do
-            grep -q 'serving http://' server.log && break
-            kill -0 "$server_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if grep -q 'serving http://' server.log; then
-            url=$(grep -o 'http://127.0.0.1:[0-9]*' server.log | head -n 1)
+        if url=$(served_url server.log "$server_pid"); then
             port=${url##*:}
             return 0
         fi

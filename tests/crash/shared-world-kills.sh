@@ -95,6 +95,9 @@ cleanup() {
     fi
     exit "$status"
 }
+# For served_url; its trap for a single server gives way to cleanup's.
+# shellcheck source=SCRIPTDIR/../support/server-process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/server-process.sh"
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
@@ -124,13 +127,7 @@ launch() {
 
 ready() {
     local slot=$1 log=${logs[$1]}
-    for _ in $(seq 300); do
-        grep -q 'serving http://' "$log" && break
-        kill -0 "${pids[slot]}" 2>/dev/null || die "server $slot did not start (see $log)"
-        sleep 0.05
-    done
-    urls[slot]=$(grep -o 'http://127.0.0.1:[0-9]*' "$log" | head -n 1)
-    [[ -n ${urls[slot]} ]] || die "server $slot logged no address (see $log)"
+    urls[slot]=$(served_url "$log" "${pids[slot]}" 300) || die "server $slot did not start (see $log)"
     for _ in $(seq 100); do
         curl -fsS -o /dev/null --max-time 2 "${urls[slot]}/game/players" 2>/dev/null && break
         sleep 0.05

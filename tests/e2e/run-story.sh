@@ -43,11 +43,7 @@ source "$support/server-process.sh"
 : >server.log
 "$server" --port 0 --world world.db3 --speed "$speed" >>server.log 2>&1 &
 server_pid=$!
-for _ in $(seq 100); do
-    grep -q 'serving http://' server.log && break
-    sleep 0.05
-done
-url=$(grep -o 'http://127.0.0.1:[0-9]*' server.log | head -n 1 || true)
+url=$(served_url server.log "$server_pid" || true)
 [[ -n $url ]] || { echo "the server did not start:" >&2; cat server.log >&2; exit 1; }
 
 declare -A hook_ran=()

@@ -25,10 +25,7 @@ start_server() {
     : >server.log
     "$server" --port "$port" --world world.db3 --speed "$speed" >>server.log 2>&1 &
     server_pid=$!
-    for _ in $(seq 100); do
-        grep -q 'serving http://' server.log && return 0
-        sleep 0.05
-    done
+    served_url server.log "$server_pid" >/dev/null && return 0
     echo "the server did not start:" >&2
     cat server.log >&2
     return 1
@@ -37,7 +34,7 @@ start_server() {
 source "$support/server-process.sh"
 
 start_server 0
-url=$(grep -o 'http://127.0.0.1:[0-9]*' server.log | head -n 1)
+url=$(served_url server.log "$server_pid")
 port=${url##*:}
 
 "$client" --headless --server "$url" --data-dir data --script "$script" &

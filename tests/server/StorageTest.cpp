@@ -61,14 +61,14 @@ class StorageTest : public ::testing::Test {
     // its own, in the runs against PostgreSQL).
     void openWorld(const std::string& name) {
         world_.reset();
-        databases_.clear();
+        database_.reset();
         if (testing_support::postgresRequested())
-            databases_.push_back(std::make_unique<testing_support::TestDatabase>());
+            database_ = std::make_unique<testing_support::TestDatabase>();
         server::Catalog catalog;
         std::string error;
         ASSERT_TRUE(catalog.loadTexts(kBuildings, kUnits, error)) << error;
         server::WorldOptions options;
-        options.file = databases_.empty() ? folder_.file(name) : databases_.back()->url();
+        options.file = database_ ? database_->url() : folder_.file(name);
         options.clock = [] { return int64_t{1750000000}; };
         world_ = server::World::open(options, std::move(catalog), error);
         ASSERT_NE(world_, nullptr) << error;
@@ -114,7 +114,7 @@ class StorageTest : public ::testing::Test {
     }
 
     testing_support::TempDir folder_;
-    std::vector<std::unique_ptr<testing_support::TestDatabase>> databases_;
+    std::unique_ptr<testing_support::TestDatabase> database_;
     std::unique_ptr<server::World> world_;
 };
 
@@ -276,7 +276,7 @@ long fileSize(const std::string& path) {
 // Without the writer's restarts the log of this test grows past 30 MB:
 // the two readers take turns so that one of them always holds a snapshot.
 TEST_F(StorageTest, TheLogStaysShortWhileReadersKeepSnapshotsOpen) {
-    if (!databases_.empty()) GTEST_SKIP() << "PostgreSQL keeps its own log";
+    if (database_) GTEST_SKIP() << "PostgreSQL keeps its own log";
     sql("INSERT INTO players (id, name) VALUES (2, 'Annabel')");
     std::atomic<bool> writing{true};
     auto reader = [&] {

@@ -245,14 +245,6 @@ class HostileTextTest : public testing_support::VillageTest {
         director().applySceneChanges();
     }
 
-    template <class T>
-    static T* layer() {
-        engine::Scene* scene = director().runningScene();
-        if (!scene) return nullptr;
-        std::vector<T*> layers = childrenOf<T>(*scene);
-        return layers.empty() ? nullptr : layers.front();
-    }
-
     static std::string pageShown() {
         auto views = findAll([](engine::Node& n) { return dynamic_cast<engine::WebView*>(&n) != nullptr; });
         return views.empty() ? "<no page>" : static_cast<engine::WebView*>(views.front())->html();

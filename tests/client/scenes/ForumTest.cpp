@@ -47,13 +47,6 @@ class ForumTest : public testing_support::VillageTest {
 
     static ForumScene* forum() { return layer<ForumScene>(); }
     static TopicScene* topic() { return layer<TopicScene>(); }
-    template <class T>
-    static T* layer() {
-        engine::Scene* scene = director().runningScene();
-        if (!scene) return nullptr;
-        std::vector<T*> layers = childrenOf<T>(*scene);
-        return layers.empty() ? nullptr : layers.front();
-    }
     static ForumScene* openForum() {
         game().runScene(GameManager::kForumThreads);
         frame();

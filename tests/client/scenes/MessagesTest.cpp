@@ -66,14 +66,6 @@ class MessagesTest : public testing_support::VillageTest {
         insert(toJson(rows), MessageModel::insertMessages);
     }
 
-    template <class T>
-    static T* layer() {
-        engine::Scene* scene = director().runningScene();
-        if (!scene) return nullptr;
-        std::vector<T*> layers = childrenOf<T>(*scene);
-        return layers.empty() ? nullptr : layers.front();
-    }
-
     static MessagesScene* showList() {
         show(GameManager::kMessageList);
         return layer<MessagesScene>();

@@ -131,12 +131,6 @@ class ReportsTest : public testing_support::VillageTest {
         frame();
     }
 
-    template <class T>
-    static T* layer() {
-        engine::Scene* scene = director().runningScene();
-        return scene ? childrenOf<T>(*scene).empty() ? nullptr : childrenOf<T>(*scene).front() : nullptr;
-    }
-
     static engine::WebView* webView() {
         auto views = findAll([](engine::Node& n) { return dynamic_cast<engine::WebView*>(&n) != nullptr; });
         return views.empty() ? nullptr : static_cast<engine::WebView*>(views.front());

@@ -202,6 +202,16 @@ class VillageTest : public GameTest {
         return found;
     }
 
+    // The first direct child of the running scene of a type (the scene's
+    // own layer, say); null when there is none.
+    template <class T>
+    static T* layer() {
+        engine::Scene* scene = director().runningScene();
+        if (!scene) return nullptr;
+        std::vector<T*> layers = childrenOf<T>(*scene);
+        return layers.empty() ? nullptr : layers.front();
+    }
+
     // How often a sound was asked for since the last clearLog.
     static int played(const std::string& sound) {
         int count = 0;

@@ -62,6 +62,9 @@ void GameManager::connectLowerFloors() {
         game->setCropProd(account.cropProd);
     });
     MiniDialogLayer::setDefaultReload([] { ServerSide::getInstance()->updateGameData(); });
+    // Why the server did not take an action, above the screen where it was made.
+    Http::getInstance()->setNoticeHandler(
+        [](const std::string& notice) { MiniDialogLayer::showNotice(notice); });
 }
 
 int GameManager::getPlayerId() const { return Session::playerId(); }

@@ -11,12 +11,12 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "net/GameEvents.h"
 #include "net/ServerSide.h"
 #include "store/PlayerModel.h"
 #include "store/VillageModel.h"
 #include "ui/Look.h"
 #include "util/AccessToken.h"
+#include "util/DeviceAccount.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -28,6 +28,8 @@ constexpr const char* kErrorText =
     "the game...Check the internet connection or try agian.";
 // Names of this many bytes or fewer are refused before asking the server.
 constexpr size_t kLongestRefusedName = 3;
+constexpr const char* kPromptText = "Enter a name:";
+constexpr const char* kTakenText = "The name is taken";
 
 // The name this device last sent for registration, kept in the data folder
 // until the answer is in. When the game stops after the server has taken the
@@ -107,7 +109,7 @@ bool LoadingScene::init() {
     for (const char* picture : {"loading.png", "village.png"}) pictures.preload(picture);
     addBackground();
     addFailureParts();
-    addListeners();
+    prompt_ = kPromptText;
     loading(nullptr);
     return true;
 }
@@ -143,71 +145,144 @@ void LoadingScene::addFailureParts() {
     retryMenu_ = addChild(std::move(menu), ui::kTextZ);
 }
 
-void LoadingScene::addListeners() {
-    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
-    auto listen = [this, &dispatcher](const char* name, std::function<void(engine::CustomEvent&)> callback) {
-        auto listener = std::make_shared<engine::CustomListener>(name, std::move(callback));
-        dispatcher.addListener(listener, this);
-        return listener;
-    };
-    dataUpdated_ = listen(events::kDataUpdated, [this](engine::CustomEvent& event) { start(event); });
-    updateFailed_ =
-        listen(events::kUpdateFailed, [this](engine::CustomEvent& event) { failedToLaunch(event); });
-    // The answer gave the player its id, and its token when the server hands
-    // them out: the downloads follow at once either way, so that a server
-    // from before tokens is not asked for one again and again.
-    listen(events::kRegistered, [this](engine::CustomEvent&) {
-        registering_ = false;
-        forgetSentName();
-        downloadGame();
-    });
+LoadingScene::Move LoadingScene::transition(State state, Input input, const Facts& facts) {
+    switch (input) {
+        case Input::Start:
+            if (state != State::FetchingNames && state != State::Failed) break;
+            if (facts.hasPlayer) return {State::Downloading, Request::Downloads};
+            if (facts.nameSent) return {State::Registering, Request::Registration};
+            return {State::FetchingNames, Request::Names};
+        case Input::NamesCame:
+            if (state == State::FetchingNames) return {State::NameEntry};
+            break;
+        case Input::NameChosen:
+            if (state == State::NameEntry) return {State::Registering, Request::Registration};
+            break;
+        case Input::Registered:
+            if (state == State::Registering) return {State::Downloading, Request::Downloads};
+            break;
+        case Input::RegistrationRefused:
+            if (state == State::Registering) return {State::NameEntry};
+            break;
+        case Input::Downloaded:
+            // A download that comes after its partner failed may still bring
+            // the village: the game opens all the same.
+            if (state != State::Downloading && state != State::Failed) break;
+            if (facts.hasVillage) return {State::Done};
+            if (state == State::Downloading && facts.downloadsLeft == 0) return {State::Failed};
+            break;
+        case Input::Failed:
+            if (state == State::FetchingNames || state == State::Registering || state == State::Downloading)
+                return {State::Failed};
+            break;
+    }
+    return {state};
 }
 
-void LoadingScene::showLoadingCaption() {
-    loadingText_->setVisible(true);
-    retryMenu_->setVisible(false);
-    errorLabel_->setVisible(false);
+LoadingScene::Facts LoadingScene::facts() const {
+    Facts known;
+    known.hasPlayer = GameManager::getInstance()->getPlayerId() != 0;
+    known.nameSent = !playerName_.empty();
+    known.hasVillage = !VillageModel::getVillages().empty();
+    known.downloadsLeft = downloadsLeft_;
+    return known;
+}
+
+void LoadingScene::apply(Input input) {
+    Move move = transition(state_, input, facts());
+    bool changed = move.state != state_;
+    state_ = move.state;
+    send(move.request);
+    if (changed || move.request != Request::None) show(state_);
+}
+
+void LoadingScene::send(Request request) {
+    ServerSide* server = ServerSide::getInstance();
+    switch (request) {
+        case Request::None:
+            return;
+        case Request::Names:
+            if (!nameLabel_) buildNameForm();
+            server->getPlayersNames(answerTo(request));
+            return;
+        case Request::Registration:
+            server->registerPlayer(playerName_, deviceCode(), answerTo(request));
+            return;
+        case Request::Downloads:
+            // Two requests in flight; the first that brings a village opens it.
+            downloadsLeft_ = 2;
+            server->getWorldData(answerTo(request));
+            server->updateGameData(answerTo(request));
+            return;
+    }
+}
+
+OnAnswer LoadingScene::answerTo(Request request) {
+    std::weak_ptr<int> alive = alive_;
+    int round = round_;
+    return [this, alive, round, request](const RequestOutcome& outcome) {
+        if (alive.expired() || round != round_) return;
+        switch (request) {
+            case Request::Names:
+                return apply(outcome.done() ? Input::NamesCame : Input::Failed);
+            case Request::Registration:
+                return onRegistrationAnswer(outcome);
+            case Request::Downloads:
+                return onDownload(outcome);
+            case Request::None:
+                return;
+        }
+    };
+}
+
+// A refused name brings the form back with the server's reason (a server
+// that gives none is taken to mean that the name is taken), so that the
+// player can choose another; only a request that failed offers "Try Again".
+void LoadingScene::onRegistrationAnswer(const RequestOutcome& outcome) {
+    if (outcome.kind == RequestOutcome::Kind::Failed) return apply(Input::Failed);
+    forgetSentName();
+    if (outcome.done()) return apply(Input::Registered);
+    prompt_ = outcome.notice.empty() ? kTakenText : outcome.notice;
+    playerName_.clear();
+    apply(Input::RegistrationRefused);
+}
+
+void LoadingScene::onDownload(const RequestOutcome& outcome) {
+    if (downloadsLeft_ > 0) --downloadsLeft_;
+    if (outcome.done()) return apply(Input::Downloaded);
+    // The server does not take this device as its player, and the device
+    // has nothing left to prove it with: it starts as on a first start.
+    if (outcome.unauthorized && state_ == State::Downloading) {
+        engine::log(engine::LogLevel::Info, "loading",
+                    "the server does not know this device's player; starting afresh");
+        GameManager::getInstance()->setPlayerId(0);
+        AccessToken::forget();
+        state_ = State::Failed;
+        return loading(nullptr);
+    }
+    apply(Input::Failed);
+}
+
+void LoadingScene::show(State state) {
+    bool waiting =
+        state == State::FetchingNames || state == State::Registering || state == State::Downloading;
+    loadingText_->setVisible(waiting);
+    retryMenu_->setVisible(state == State::Failed);
+    errorLabel_->setVisible(state == State::Failed);
+    if (state == State::NameEntry) nameLabel_->setText(prompt_);
+    showNameForm(state == State::NameEntry);
+    if (state != State::Done) return;
+    // A device from before the account file learns its player's name here.
+    GameManager* game = GameManager::getInstance();
+    DeviceAccount::remember(game->getPlayerId(), PlayerModel::getPlayer(game->getPlayerId()).name);
+    // The first main scene is pushed: this one stays below it.
+    game->runScene(GameManager::kOuterVillage);
 }
 
 void LoadingScene::loading(engine::Node* sender) {
     (void)sender;
-    showLoadingCaption();
-    GameManager* game = GameManager::getInstance();
-    ServerSide* server = ServerSide::getInstance();
-    if (game->getPlayerId() != 0 && !AccessToken::has() && registerAgain()) return;
-    if (game->getPlayerId() != 0) return downloadGame();
-    if (!playerName_.empty()) {
-        registering_ = true;
-        server->registerPlayer(playerName_, deviceCode());
-        return;
-    }
-    if (!nameLabel_) buildNameForm();
-    // Shown once the names list has come.
-    showNameForm(false);
-    server->getPlayersNames();
-}
-
-void LoadingScene::downloadGame() {
-    showLoadingCaption();
-    // Two requests in flight; each answer raises "Data Updated".
-    awaitedAnswers_ = 2;
-    failed_ = false;
-    ServerSide* server = ServerSide::getInstance();
-    server->getWorldData();
-    server->updateGameData();
-}
-
-bool LoadingScene::registerAgain() {
-    GameManager* game = GameManager::getInstance();
-    std::string name = PlayerModel::getPlayer(game->getPlayerId()).name;
-    if (name.empty()) {
-        engine::log(engine::LogLevel::Info, "loading", "the stored player has no name here; starting afresh");
-        game->setPlayerId(0);
-        return false;
-    }
-    registering_ = true;
-    ServerSide::getInstance()->registerPlayer(name, deviceCode());
-    return true;
+    ++round_;
+    apply(Input::Start);
 }
 
 std::string LoadingScene::deviceCode() {
@@ -217,7 +292,7 @@ std::string LoadingScene::deviceCode() {
 
 void LoadingScene::buildNameForm() {
     engine::Size visible = engine::Director::instance().visibleSize();
-    auto prompt = engine::Label::create("Enter a name:", ui::kFigureFont, 30);
+    auto prompt = engine::Label::create(kPromptText, ui::kFigureFont, 30);
     prompt->setTextColor(ui::kCream);
     prompt->enableOutline(ui::kDarkBrown, 3);
     prompt->setPosition(visible.width / 2, visible.height - 80);
@@ -236,23 +311,26 @@ void LoadingScene::buildNameForm() {
     menu->setPosition(0, 0);
     menu->setName(kSubmitMenuName);
     submitMenu_ = addChild(std::move(menu));
+    showNameForm(false);
 }
 
 void LoadingScene::showNameForm(bool shown) {
     if (!nameLabel_) return;
+    bool wasShown = nameLabel_->isVisible();
     nameLabel_->setVisible(shown);
     nameInput_->setVisible(shown);
     submitMenu_->setVisible(shown);
     // On a desktop the player can type at once; a hidden box takes no keys.
-    if (shown) {
+    if (shown && !wasShown) {
         nameInput_->beginEditing();
-    } else {
+    } else if (!shown) {
         nameInput_->endEditing();
     }
 }
 
 void LoadingScene::submit(engine::Node* sender) {
     (void)sender;
+    if (state_ != State::NameEntry) return;
     std::string name = nameInput_->text();
     if (name.size() <= kLongestRefusedName) {
         nameLabel_->setText("The name is too short");
@@ -260,58 +338,11 @@ void LoadingScene::submit(engine::Node* sender) {
     }
     GameManager* game = GameManager::getInstance();
     if (game->isNameTaken(name) && name != lastSentName()) {
-        nameLabel_->setText("The name is taken");
+        nameLabel_->setText(kTakenText);
         return;
     }
     playerName_ = name;
     game->setArrayList(std::vector<std::string>{});
-    showLoadingCaption();
-    showNameForm(false);
-    registering_ = true;
     rememberSentName(playerName_);
-    ServerSide::getInstance()->registerPlayer(playerName_, deviceCode());
-}
-
-void LoadingScene::start(engine::CustomEvent& event) {
-    if (registering_) return;
-    GameManager* game = GameManager::getInstance();
-    if (game->getPlayerId() != 0) {
-        if (awaitedAnswers_ > 0) --awaitedAnswers_;
-        // The world alone has no village to show. With an empty store (a
-        // first start, a new device) the village waits for the player's
-        // state; when that failed, or came without a village, "Try Again"
-        // stays the way forward.
-        if (VillageModel::getVillages().empty()) {
-            if (failed_ || awaitedAnswers_ == 0) failedToLaunch(event);
-            return;
-        }
-        loadingText_->setVisible(false);
-        removeDownloadListeners();
-        // The first main scene is pushed: this one stays below it.
-        game->runScene(GameManager::kOuterVillage);
-        return;
-    }
-    // A names list that comes late, after a name was sent, must not bring
-    // the form back while the registration is under way.
-    if (!playerName_.empty()) return;
-    loadingText_->setVisible(false);
-    showNameForm(true);
-}
-
-void LoadingScene::removeDownloadListeners() {
-    // Only this scene's own: the listeners of other parts of the game (the
-    // automation, a test's recorder) keep hearing.
-    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
-    dispatcher.removeListener(dataUpdated_);
-    dispatcher.removeListener(updateFailed_);
-}
-
-void LoadingScene::failedToLaunch(engine::CustomEvent& event) {
-    (void)event;
-    registering_ = false;
-    if (!failed_ && awaitedAnswers_ > 0) --awaitedAnswers_;
-    failed_ = true;
-    loadingText_->setVisible(false);
-    retryMenu_->setVisible(true);
-    errorLabel_->setVisible(true);
+    apply(Input::NameChosen);
 }

@@ -6,29 +6,36 @@
 // an id, and the downloads follow as for a known player. This is the only
 // place where an account is made.
 //
-// A device registered before the server handed out tokens has its player's
-// id but no token, and the server would refuse every download for that
-// player. Such a device registers again with its player's name as the store
-// holds it and its own code: the server answers the same player with a
-// token, and the downloads follow. When the store has no name for the
-// player, the id is forgotten and the device starts as on a first start.
+// A device that has its player's id goes straight to the downloads, with
+// its token when it keeps one; should the server want a token the device
+// lacks, the link registers the player again by itself (net/Http.h). Only
+// when that cannot be done (no name to register with) does the device
+// forget its player and start as on a first start.
 //
-// States: Loading (the caption), Name entry (prompt, input, "OK"), Failed
-// (the error text and "Try Again", which repeats whichever request the state
-// calls for: the names, the registration with the same name, the
-// registration again of a device without a token, or the world and the
-// player's state) and Done (the village pushed on top). Once a name
-// has been sent, the form does not come back in this run.
+// The scene is a state machine, its states and inputs below, its moves in
+// one transition function. Each input is the outcome of one of the scene's
+// own requests, never an event that any answer raises: a late names list, a
+// state the village screen asked for, a registration's answer do not move
+// it unless they answer the request the state waits for.
+//
+//   FetchingNames  the caption; the names list asked for
+//   NameEntry      prompt, input and "OK"; after a refused registration the
+//                  prompt says why
+//   Registering    the caption; a registration with the chosen name is out
+//   Downloading    the caption; the world and the player's state are out
+//   Failed         the error text and "Try Again", which repeats whichever
+//                  request the state calls for
+//   Done           the village pushed on top
 
 #include <memory>
 #include <string>
 
 #include "engine/EditBox.h"
-#include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "util/RequestOutcome.h"
 
 class LoadingScene : public engine::Layer {
   public:
@@ -40,6 +47,33 @@ class LoadingScene : public engine::Layer {
     static constexpr const char* kNameInputName = "nameInput";
     static constexpr const char* kSubmitMenuName = "submitMenu";
 
+    enum class State { FetchingNames, NameEntry, Registering, Downloading, Failed, Done };
+    enum class Input {
+        Start,                // the scene begins, or "Try Again"
+        NamesCame,            // the names list arrived
+        NameChosen,           // "OK" with a name that passed the local checks
+        Registered,           // the registration gave the player an id
+        RegistrationRefused,  // the server took no player for the name
+        Downloaded,           // one of the two downloads was imported
+        Failed,               // the request the state waits for failed
+    };
+    // The request a move sends.
+    enum class Request { None, Names, Registration, Downloads };
+    // What a move depends on besides the state and the input.
+    struct Facts {
+        bool hasPlayer = false;   // the device has a player id
+        bool nameSent = false;    // a name was sent for registration in this run
+        bool hasVillage = false;  // the store holds a village of the player
+        int downloadsLeft = 0;    // answers of the downloads still to come
+    };
+    struct Move {
+        State state;
+        Request request = Request::None;
+    };
+    // The whole behaviour of the scene; an input the state does not wait
+    // for leaves it as it is.
+    static Move transition(State state, Input input, const Facts& facts);
+
     // Puts the push-id listener in place and asks for the device's ids, then
     // makes a scene holding a loading layer (an empty scene when the layer
     // cannot be set up).
@@ -48,50 +82,48 @@ class LoadingScene : public engine::Layer {
     static std::unique_ptr<LoadingScene> create();
 
     bool init();
-    // Starts whichever request the state calls for ("Try Again" comes here
-    // too).
+    // "Try Again" (and the start): the request the state calls for.
     void loading(engine::Node* sender);
     // "OK": checks the name locally, then registers it.
     void submit(engine::Node* sender);
-    // "Data Updated": the names list has come (show the form) or, for a
-    // player with an id, the game's data (open the outer village).
-    void start(engine::CustomEvent& event);
-    // "Update Failed".
-    void failedToLaunch(engine::CustomEvent& event);
+
+    State state() const { return state_; }
 
   private:
     void addBackground();
     void addFailureParts();
-    void addListeners();
     void buildNameForm();
     void showNameForm(bool shown);
-    void removeDownloadListeners();
-    void showLoadingCaption();
-    // The world and the player's state.
-    void downloadGame();
-    // For a device with a player but no token: sends the registration again,
-    // or forgets the player when the store cannot name it. True when a
-    // registration is under way.
-    bool registerAgain();
+
+    // Feeds an input to the machine: the move's request goes out, and what
+    // the player sees follows the new state.
+    void apply(Input input);
+    void send(Request request);
+    void show(State state);
+    Facts facts() const;
+    // The outcome of a request of the scene, as an input; outcomes of
+    // requests sent before the last "Try Again" are stale and dropped.
+    OnAnswer answerTo(Request request);
+    void onRegistrationAnswer(const RequestOutcome& outcome);
+    void onDownload(const RequestOutcome& outcome);
     // The player code for a registration. At start the push client's ids may
     // not have reached the game manager yet; they are the same ids.
     static std::string deviceCode();
 
+    State state_ = State::FetchingNames;
     std::string playerName_;
-    // A registration is out and its answer awaited; a "Data Updated" of
-    // anything else meanwhile must not open the village.
-    bool registering_ = false;
-    // The answers of the world and player requests still to come, and
-    // whether one of them failed since they were sent.
-    int awaitedAnswers_ = 0;
-    bool failed_ = false;
+    // The prompt of the name form: "Enter a name:", or why the last name
+    // was not taken.
+    std::string prompt_;
+    int downloadsLeft_ = 0;
+    // Counts the scene's rounds of requests, so that answers of an earlier
+    // round are known as such.
+    int round_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     engine::Label* errorLabel_ = nullptr;
     engine::Label* nameLabel_ = nullptr;
     engine::Sprite* loadingText_ = nullptr;
     engine::Menu* retryMenu_ = nullptr;
     engine::Menu* submitMenu_ = nullptr;
     engine::EditBox* nameInput_ = nullptr;
-    // Tied to this layer, so that they end with it.
-    std::shared_ptr<engine::CustomListener> dataUpdated_;
-    std::shared_ptr<engine::CustomListener> updateFailed_;
 };

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "net/ServerSide.h"
+#include "rules/Notices.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -41,22 +43,30 @@ void AddPostDialog::addSendButton() {
 }
 
 // Two taps in one frame both reach the button before the busy state has
-// taken it away; the flag keeps the second from sending again.
+// taken it away; the flag keeps the second from sending again. A post
+// without a title is refused here, in the server's words.
 void AddPostDialog::sendPost(engine::Node*) {
     if (sent_) return;
+    if (title_->text().empty()) {
+        MiniDialogLayer::showNotice(rules::notices::kTitleNeeded);
+        return;
+    }
     sent_ = true;
-    startAction();
-    ServerSide::getInstance()->createForumPost(parent, alliance, title_->text(), text_->text());
+    ServerSide::getInstance()->createForumPost(parent, alliance, title_->text(), text_->text(),
+                                               startAction());
 }
 
-// The busy label carries the action tag, so taking the tagged children away
-// leaves the dialog as it was before sending.
 void AddPostDialog::giveBackSend() {
     if (!sent_) return;
     sent_ = false;
-    while (removeChildByTag(ui::kActionTag)) {
-    }
-    addSendButton();
+    endAction();
+}
+
+// A post taken is answered with the forum's lists, which rebuild the screen
+// beneath and take the dialog with it; a refused or failed one gives "Send"
+// back.
+void AddPostDialog::actionAnswered(const RequestOutcome& outcome) {
+    if (!outcome.done()) giveBackSend();
 }
 
 void AddPostDialog::onExit() {

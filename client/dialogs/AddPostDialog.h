@@ -6,8 +6,9 @@
 //
 // Sending makes the dialog busy; the screen below rebuilds when the
 // server's answer arrives, and that takes a dialog that has sent away. A
-// failed request gives "Send" back, with the texts as typed, so that the
-// player can try again.
+// refused or failed post gives "Send" back, with the texts as typed, so that
+// the player can mend them and try again; a post without a title is refused
+// before it is sent.
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ class AddPostDialog : public DialogLayer {
 
     int alliance = 0;
     int parent = 0;
+
+  protected:
+    void actionAnswered(const RequestOutcome& outcome) override;
 
   private:
     void addSendButton();

@@ -58,11 +58,9 @@ void AllianceInfoDialog::addButtons() {
 }
 
 void AllianceInfoDialog::updateAlliance(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->updateAlliance(name_->text(), description_->text());
+    ServerSide::getInstance()->updateAlliance(name_->text(), description_->text(), startAction());
 }
 
 void AllianceInfoDialog::leaveAlliance(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->leaveAlliance();
+    ServerSide::getInstance()->leaveAlliance(startAction());
 }

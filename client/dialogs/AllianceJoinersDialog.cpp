@@ -47,6 +47,5 @@ void AllianceJoinersDialog::acceptPlayer(engine::Node* sender) {
     if (std::none_of(requests.begin(), requests.end(),
                      [request](const Request& listed) { return listed.ident == request; }))
         return;
-    startAction();
-    ServerSide::getInstance()->acceptPlayer(request);
+    ServerSide::getInstance()->acceptPlayer(request, startAction());
 }

@@ -88,12 +88,10 @@ void AllianceMembersDialog::viewPlayer(engine::Node* sender) {
 
 // The dialog stays, busy, until the answer rebuilds the screen.
 void AllianceMembersDialog::requestJoiningAlliance(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->joinAlliance(allianceId);
+    ServerSide::getInstance()->joinAlliance(allianceId, startAction());
 }
 
 void AllianceMembersDialog::leaveAlliance(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->leaveAlliance();
+    ServerSide::getInstance()->leaveAlliance(startAction());
     closeDialog(this);
 }

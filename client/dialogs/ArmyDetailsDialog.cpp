@@ -37,6 +37,5 @@ void ArmyDetailsDialog::retrieveArmy(engine::Node*) {
     if (text.empty()) return;
     // Every army of the list has the same home village, and so one owner.
     const int owner = armies().front().player;
-    startAction();
-    ServerSide::getInstance()->returnArmy(village, from, owner, text);
+    ServerSide::getInstance()->returnArmy(village, from, owner, text, startAction());
 }

@@ -53,6 +53,5 @@ void BuildingDialog::addRequirement(const Building& type) {
 }
 
 void BuildingDialog::startBuilding(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->newBuilding(build_);
+    ServerSide::getInstance()->newBuilding(build_, startAction());
 }

@@ -44,6 +44,5 @@ bool CreateAllianceDialog::init() {
 }
 
 void CreateAllianceDialog::createAlliance(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->createAlliance(name_->text(), description_->text());
+    ServerSide::getInstance()->createAlliance(name_->text(), description_->text(), startAction());
 }

@@ -84,8 +84,8 @@ int FoundVillageDialog::ownSettlers(int village) {
 // The busy state takes the button away before the order goes out, so that
 // a second tap finds nothing to press.
 void FoundVillageDialog::foundNewVillage(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->foundVillageAt(GameManager::getInstance()->getVillageId(), x, y);
+    ServerSide::getInstance()->foundVillageAt(GameManager::getInstance()->getVillageId(), x, y,
+                                              startAction());
 }
 
 Vec2 FoundVillageDialog::lineStart(int line) const {

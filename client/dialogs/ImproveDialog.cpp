@@ -42,6 +42,6 @@ void ImproveDialog::calculateCost(const Unit& of) {
 }
 
 void ImproveDialog::improveUnit(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->improveUnit(GameManager::getInstance()->getVillageId(), unit.ident);
+    ServerSide::getInstance()->improveUnit(GameManager::getInstance()->getVillageId(), unit.ident,
+                                           startAction());
 }

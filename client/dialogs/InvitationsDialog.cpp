@@ -46,6 +46,5 @@ void InvitationsDialog::joinAlliance(engine::Node* sender) {
     if (std::none_of(invitations.begin(), invitations.end(),
                      [request](const Request& invitation) { return invitation.ident == request; }))
         return;
-    startAction();
-    ServerSide::getInstance()->acceptInvitation(request);
+    ServerSide::getInstance()->acceptInvitation(request, startAction());
 }

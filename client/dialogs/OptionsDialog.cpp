@@ -7,16 +7,22 @@
 #include "dialogs/PlusDialog.h"
 #include "dialogs/VillageResourcesDialog.h"
 #include "net/ServerSide.h"
+#include "rules/Notices.h"
 #include "store/VillageModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Labels.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
 
 namespace {
+
+// The longest village name the server takes, in characters (the input
+// itself stops at 25).
+constexpr size_t kLongestVillageName = 50;
 
 // The rows that lead on to the other village dialogs, from the top, on the
 // 768-point-wide layout's centre line.
@@ -71,10 +77,24 @@ bool OptionsDialog::init() {
     return true;
 }
 
-// The server takes the name as it is; the answer rebuilds the scene with it.
-void OptionsDialog::renameVillage(engine::Node* sender) {
-    ServerSide::getInstance()->renameVillage(GameManager::getInstance()->getVillageId(), nameInput->text());
-    closeDialog(sender);
+// The server takes the name as it is; the answer rebuilds the scene with it,
+// which takes the dialog away. Until then the dialog waits, so that a name
+// the server refuses is still there to mend; an empty one is refused here.
+void OptionsDialog::renameVillage(engine::Node*) {
+    if (nameInput->text().empty()) {
+        MiniDialogLayer::showNotice(rules::notices::nameLength(1, kLongestVillageName));
+        return;
+    }
+    ServerSide::getInstance()->renameVillage(GameManager::getInstance()->getVillageId(), nameInput->text(),
+                                             startAction());
+}
+
+void OptionsDialog::actionAnswered(const RequestOutcome& outcome) {
+    if (outcome.done()) {
+        closeDialog(this);
+        return;
+    }
+    DialogLayer::actionAnswered(outcome);
 }
 
 void OptionsDialog::showResourcesDialog(engine::Node*) {

@@ -26,4 +26,8 @@ class OptionsDialog : public DialogLayer {
 
     // The village's name as the player edits it.
     engine::EditBox* nameInput = nullptr;
+
+  protected:
+    // A name taken closes the dialog; a refused one stays to be mended.
+    void actionAnswered(const RequestOutcome& outcome) override;
 };

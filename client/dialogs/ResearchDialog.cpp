@@ -55,6 +55,6 @@ void ResearchDialog::calculateCost(const Unit& of) {
 }
 
 void ResearchDialog::researchUnit(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->researchUnit(GameManager::getInstance()->getVillageId(), unit.ident);
+    ServerSide::getInstance()->researchUnit(GameManager::getInstance()->getVillageId(), unit.ident,
+                                            startAction());
 }

@@ -92,6 +92,5 @@ void SendArmyDialog::valueChangedCallback(engine::Slider* slider, engine::Slider
 void SendArmyDialog::sendArmy(engine::Node*) {
     const std::string text = choice_.orderText();
     if (text.empty()) return;
-    startAction();
-    ServerSide::getInstance()->sendArmy(sendingVillage(), target, type, text);
+    ServerSide::getInstance()->sendArmy(sendingVillage(), target, type, text, startAction());
 }

@@ -1,11 +1,11 @@
 #include "dialogs/SendMessageDialog.h"
 
-#include "engine/Director.h"
 #include "engine/Menu.h"
-#include "net/GameEvents.h"
 #include "net/ServerSide.h"
+#include "rules/Notices.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -51,48 +51,30 @@ void SendMessageDialog::addSendButton() {
 }
 
 // The busy state takes the button away; the check keeps a second call
-// before the answer from sending the message twice all the same.
+// before the answer from sending the message twice all the same. A letter
+// without a title is refused here, in the server's words, before anything is
+// sent.
 void SendMessageDialog::sendMessage(engine::Node*) {
     if (isSending()) return;
-    startAction();
-    listenForAnswer();
+    if (title_->text().empty()) {
+        MiniDialogLayer::showNotice(rules::notices::kTitleNeeded);
+        return;
+    }
     ServerSide* server = ServerSide::getInstance();
     if (player != 0) {
-        server->sendMessage(player, title_->text(), body_->text());
+        server->sendMessage(player, title_->text(), body_->text(), startAction());
     } else if (alliance != 0) {
-        server->sendMessageToAlliance(title_->text(), body_->text());
+        server->sendMessageToAlliance(title_->text(), body_->text(), startAction());
     }
 }
 
 // Over the letter and the rankings nothing else would ever end the waiting,
-// so the dialog hears the answer itself. The listeners are the dialog's and
-// go with it, whoever closes it.
-void SendMessageDialog::listenForAnswer() {
-    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
-    updated_ = dispatcher.addCustomListener(
-        events::kDataUpdated, [this](engine::CustomEvent&) { answered(); }, this);
-    failed_ = dispatcher.addCustomListener(
-        events::kUpdateFailed, [this](engine::CustomEvent&) { failed(); }, this);
-}
-
-void SendMessageDialog::stopListening() {
-    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
-    for (auto* listener : {&updated_, &failed_}) {
-        if (*listener) dispatcher.removeListener(*listener);
-        listener->reset();
+// so the dialog hears its own answer: a letter taken closes it; a refusal or
+// a failure gives Send back with the texts as they were.
+void SendMessageDialog::actionAnswered(const RequestOutcome& outcome) {
+    if (outcome.done()) {
+        closeDialog(this);
+        return;
     }
-}
-
-void SendMessageDialog::answered() {
-    stopListening();
-    closeDialog(this);
-}
-
-// "Wait a Moment..." (tagged as an action) gives way to Send again; the
-// inputs were never touched.
-void SendMessageDialog::failed() {
-    stopListening();
-    while (removeChildByTag(ui::kActionTag)) {
-    }
-    addSendButton();
+    DialogLayer::actionAnswered(outcome);
 }

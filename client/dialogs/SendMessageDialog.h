@@ -3,17 +3,19 @@
 // 127, sent either to one player or to every member of the player's
 // alliance. Exactly one of `player` and `alliance` is set; the alliance's id
 // only chooses the kind of message, since the server delivers to the
-// sender's own alliance. Texts go out as typed, empty ones too.
+// sender's own alliance. Texts go out as typed; an empty text is a letter,
+// an empty title is not (the server refuses it, and so does the dialog,
+// before sending).
 //
-// After "Send" the dialog waits for the server: the next "Data Updated"
-// closes it, and an "Update Failed" gives the Send button back with the
-// texts as they were, so that the player can try again. Screens that
-// rebuild themselves on "Data Updated" take the dialog away with them.
+// After "Send" the dialog waits for the answer to its own letter: a letter
+// taken closes it, and a refusal (with the server's reason shown above it)
+// or a failure gives the Send button back with the texts as they were, so
+// that the player can mend them and try again. Screens that rebuild
+// themselves on "Data Updated" take the dialog away with them.
 
 #include <memory>
 
 #include "engine/EditBox.h"
-#include "engine/EventListener.h"
 #include "ui/DialogLayer.h"
 
 class SendMessageDialog : public DialogLayer {
@@ -27,22 +29,19 @@ class SendMessageDialog : public DialogLayer {
     void sendMessage(engine::Node* sender);
 
     // Whether a message has gone out and its answer is still to come.
-    bool isSending() const { return updated_ != nullptr; }
+    bool isSending() const { return isBusy(); }
     engine::EditBox* titleInput() const { return title_; }
     engine::EditBox* bodyInput() const { return body_; }
 
     int player = 0;
     int alliance = 0;
 
+  protected:
+    void actionAnswered(const RequestOutcome& outcome) override;
+
   private:
     void addSendButton();
-    void listenForAnswer();
-    void stopListening();
-    void answered();
-    void failed();
 
     engine::EditBox* title_ = nullptr;
     engine::EditBox* body_ = nullptr;
-    std::shared_ptr<engine::CustomListener> updated_;
-    std::shared_ptr<engine::CustomListener> failed_;
 };

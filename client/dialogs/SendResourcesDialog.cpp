@@ -5,12 +5,14 @@
 #include "app/GameManager.h"
 #include "net/ServerSide.h"
 #include "rules/Economy.h"
+#include "rules/Notices.h"
 #include "rules/Types.h"
 #include "store/BuildingModel.h"
 #include "store/Village.h"
 #include "ui/DialogKit.h"
 #include "ui/Labels.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -218,13 +220,15 @@ void SendResourcesDialog::calculateResources(engine::Node* sender) {
     showAmounts();
 }
 
+// A shipment of nothing is refused here, in the server's words. The busy
+// state takes the Send button away and keeps it for a refusal.
 void SendResourcesDialog::sendResources(engine::Node*) {
     if (target == 0) return;
-    const std::string text = shipment();
-    // The busy state takes the Send button away.
-    std::erase_if(menuItems, [](const engine::MenuItem* item) { return item->tag() == ui::kActionTag; });
-    startAction();
-    ServerSide::getInstance()->sendResources(sendingVillage(), target, text);
+    if (wood + stone + iron + crop == 0) {
+        MiniDialogLayer::showNotice(rules::notices::kNothingToSend);
+        return;
+    }
+    ServerSide::getInstance()->sendResources(sendingVillage(), target, shipment(), startAction());
 }
 
 std::string SendResourcesDialog::shipment() const {

@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "net/ServerSide.h"
 #include "rules/Military.h"
+#include "rules/Notices.h"
 #include "rules/Types.h"
 #include "store/ArmyModel.h"
 #include "store/QueueModel.h"
@@ -14,6 +15,7 @@
 #include "store/VillageModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -137,8 +139,12 @@ void TrainUnitDialog::valueChangedCallback(engine::Slider* sender, engine::Slide
     }
 }
 
+// An order for no units is refused here, in the server's words.
 void TrainUnitDialog::trainUnit(engine::Node*) {
-    if (count <= 0) return;
-    startAction();
-    ServerSide::getInstance()->trainUnit(GameManager::getInstance()->getVillageId(), unit.ident, count);
+    if (count <= 0) {
+        MiniDialogLayer::showNotice(rules::notices::kChooseCount);
+        return;
+    }
+    ServerSide::getInstance()->trainUnit(GameManager::getInstance()->getVillageId(), unit.ident, count,
+                                         startAction());
 }

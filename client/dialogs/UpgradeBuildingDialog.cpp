@@ -57,11 +57,9 @@ int UpgradeBuildingDialog::levelReached() const {
 }
 
 void UpgradeBuildingDialog::upgradeBuilding(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->upgradeBuilding(build_);
+    ServerSide::getInstance()->upgradeBuilding(build_, startAction());
 }
 
 void UpgradeBuildingDialog::sellBuilding(engine::Node*) {
-    startAction();
-    ServerSide::getInstance()->sellBuilding(build_);
+    ServerSide::getInstance()->sellBuilding(build_, startAction());
 }

@@ -3,9 +3,13 @@
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
+#include "engine/PushClient.h"
 #include "net/GameEvents.h"
 #include "net/StateImport.h"
+#include "net/UrlEncoding.h"
+#include "store/PlayerModel.h"
 #include "util/AccessToken.h"
+#include "util/DeviceAccount.h"
 #include "util/Json.h"
 #include "util/Session.h"
 
@@ -21,9 +25,25 @@ std::string& baseUrl() {
 
 void raise(const char* event) { engine::Director::instance().eventDispatcher().dispatchCustomEvent(event); }
 
-void fail(const std::string& reason) {
+RequestOutcome fail(const std::string& reason) {
     engine::log(engine::LogLevel::Warning, "http", reason);
     raise(events::kUpdateFailed);
+    return {RequestOutcome::Kind::Failed, ""};
+}
+
+// The reason a server gave for not taking an action; "" when it gave none.
+std::string noticeOf(const rapidjson::Value& document) {
+    const rapidjson::Value* notice = json::member(document, "notice");
+    if (!notice || !notice->IsString()) return "";
+    return std::string(notice->GetString(), notice->GetStringLength());
+}
+
+// The name the device registered its player with: the account file's, else
+// the store's record of the player (a device from before the account file).
+std::string registeredName(int player) {
+    if (DeviceAccount::playerId() == player && !DeviceAccount::playerName().empty())
+        return DeviceAccount::playerName();
+    return PlayerModel::getPlayer(player).name;
 }
 
 }  // namespace
@@ -40,16 +60,25 @@ void Http::setBaseUrl(std::string url) {
 
 const std::string& Http::getBaseUrl() { return baseUrl(); }
 
-void Http::setTransport(Transport transport) { transport_ = std::move(transport); }
+void Http::setTransport(Transport transport) {
+    transport_ = std::move(transport);
+    awaitingToken_.clear();
+}
 
 void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(handler); }
 
-void Http::sendRequest(std::string route, std::string arguments) {
-    Request request{baseUrl() + "/" + route + arguments, ""};
+void Http::setNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+
+void Http::sendRequest(std::string route, std::string arguments, OnAnswer onAnswer) {
+    dispatch(Sent{std::move(route), std::move(arguments), std::move(onAnswer)});
+}
+
+void Http::dispatch(Sent sent) {
+    Request request{baseUrl() + "/" + sent.route + sent.arguments, ""};
     if (AccessToken::has()) request.authorization = "Bearer " + AccessToken::get();
-    AnswerTo answerTo = route == kRegistrationRoute ? AnswerTo::Registration : AnswerTo::OtherRequest;
-    BodyCallback done = [answerTo](const std::string& body) {
-        Http::getInstance()->onHttpRequestCompleted(body, answerTo);
+    std::string route = sent.route;
+    BodyCallback done = [sent = std::move(sent)](const Response& response) mutable {
+        Http::getInstance()->complete(std::move(sent), response);
     };
     if (transport_) {
         transport_(request, std::move(done));
@@ -64,26 +93,40 @@ void Http::engineTransport(const Request& request, const std::string& route, Bod
     engine::HttpClient::instance().get(
         request.url, std::move(headers),
         [route, done = std::move(done)](const engine::HttpResponse& response) {
-            // A failed transfer and a refused token (401) count as no answer.
-            // Any other status is not examined: a body that parses is used
-            // whatever it is, and an error page normally fails to parse. The
+            // Any status is handed on: the answer's handling decides. The
             // URL stays out of the log.
             if (!response.succeeded) {
                 engine::log(engine::LogLevel::Warning, "http", response.error + " for " + route);
-                return done(std::string());
+                return done(Response());
             }
-            std::string status = "status " + std::to_string(response.status) + " for " + route;
-            if (response.status == kUnauthorized) {
-                engine::log(engine::LogLevel::Warning, "http", status);
-                return done(std::string());
+            if (response.status < 200 || response.status >= 300) {
+                std::string status = "status " + std::to_string(response.status) + " for " + route;
+                auto level =
+                    response.status == kUnauthorized ? engine::LogLevel::Warning : engine::LogLevel::Info;
+                engine::log(level, "http", status);
             }
-            if (response.status < 200 || response.status >= 300)
-                engine::log(engine::LogLevel::Info, "http", status);
-            done(response.body);
+            done(Response(response.status, response.body));
         });
 }
 
-void Http::onHttpRequestCompleted(std::string body, AnswerTo answerTo) {
+void Http::complete(Sent sent, const Response& response) {
+    bool registration = sent.route == kRegistrationRoute;
+    RequestOutcome outcome;
+    if (response.status == kUnauthorized) {
+        // A refused token: whatever the body holds, it is no document of the
+        // game. The first refusal of a request asks for a new token.
+        if (!registration && !sent.repeated && Session::hasPlayer()) return awaitNewToken(std::move(sent));
+        outcome = fail("the server did not take the device's credentials");
+        outcome.unauthorized = true;
+    } else {
+        outcome = handle(response.body, registration ? AnswerTo::Registration : AnswerTo::OtherRequest);
+    }
+    if (sent.onAnswer) sent.onAnswer(outcome);
+}
+
+void Http::onHttpRequestCompleted(std::string body, AnswerTo answerTo) { handle(std::move(body), answerTo); }
+
+RequestOutcome Http::handle(std::string body, AnswerTo answerTo) {
     if (body.empty()) return fail("no answer");
     // Whatever follows the document's last closing bracket (a proxy's
     // trailer, stray bytes) is not part of it.
@@ -96,19 +139,35 @@ void Http::onHttpRequestCompleted(std::string body, AnswerTo answerTo) {
     if (document.IsArray()) {
         if (namesHandler_) namesHandler_(document);
         raise(events::kDataUpdated);
-        return;
+        return {};
     }
     if (!document.IsObject()) return fail("the answer is neither a list nor an object");
     // An error page or any other answer that happens to hold a player id
     // must not make this device that player.
     if (answerTo == AnswerTo::Registration) return onRegistrationAnswer(document);
-    StateImport::import(document);
+    std::string notice = noticeOf(document);
+    if (!notice.empty()) return onRefusal(document, notice);
+    if (!StateImport::import(document)) return {RequestOutcome::Kind::Failed, ""};
+    return {};
 }
 
-void Http::onRegistrationAnswer(const rapidjson::Value& document) {
+RequestOutcome Http::onRefusal(const rapidjson::Value& document, const std::string& notice) {
+    if (!StateImport::import(document, StateImport::Announce::No))
+        return fail("the store refused the answer");
+    engine::log(engine::LogLevel::Info, "http", "the server refused the action");
+    if (noticeHandler_) noticeHandler_(notice);
+    return {RequestOutcome::Kind::Refused, notice};
+}
+
+RequestOutcome Http::onRegistrationAnswer(const rapidjson::Value& document) {
     const rapidjson::Value* player = json::object(document, "player");
     int id = player ? json::getInt(*player, "id") : 0;
-    if (id <= 0) return fail("the registration was refused");
+    if (id <= 0) {
+        // The events stay as they always were (a refused registration is a
+        // failed update); the caller learns the reason.
+        fail("the registration was refused");
+        return {RequestOutcome::Kind::Refused, noticeOf(document)};
+    }
     // The token is kept before the player is set and "Registered" raised,
     // so that the downloads which follow already carry it. A server from
     // before tokens sends none and asks for none: its player id alone then
@@ -125,4 +184,48 @@ void Http::onRegistrationAnswer(const rapidjson::Value& document) {
     }
     Session::setPlayerId(id);
     raise(events::kRegistered);
+    return {};
+}
+
+// Requests that meet a 401 while the registration is out wait with the
+// first; one registration serves them all.
+void Http::awaitNewToken(Sent sent) {
+    sent.repeated = true;
+    awaitingToken_.push_back(std::move(sent));
+    if (awaitingToken_.size() > 1) return;
+    int player = Session::playerId();
+    std::string name = registeredName(player);
+    std::string code = engine::PushClient::instance().userId();
+    if (name.empty() || code.empty()) {
+        engine::log(engine::LogLevel::Warning, "http",
+                    "a new token is needed, but the device has no name to ask with");
+        RequestOutcome refused{RequestOutcome::Kind::Failed, ""};
+        refused.unauthorized = true;
+        return onNewToken(refused, player);
+    }
+    engine::log(engine::LogLevel::Info, "http", "the server asks for a new token; registering again");
+    std::string arguments = "/" + url_encode(name) + "/" + url_encode(code);
+    dispatch(
+        Sent{kRegistrationRoute, std::move(arguments), [this, player, name](const RequestOutcome& outcome) {
+                 if (outcome.done() && Session::playerId() == player) DeviceAccount::remember(player, name);
+                 onNewToken(outcome, player);
+             }});
+}
+
+// The same player with a new token: every waiting request goes again. A
+// registration that failed, or gave another player (the world was made
+// anew), ends them as failures; their paths named the player before.
+void Http::onNewToken(const RequestOutcome& outcome, int previousPlayer) {
+    std::vector<Sent> waiting = std::move(awaitingToken_);
+    awaitingToken_.clear();
+    bool renewed = outcome.done() && Session::playerId() == previousPlayer;
+    for (Sent& sent : waiting) {
+        if (renewed) {
+            dispatch(std::move(sent));
+            continue;
+        }
+        RequestOutcome failed = fail("the request could not be sent with a new token");
+        failed.unauthorized = outcome.unauthorized || outcome.kind == RequestOutcome::Kind::Refused;
+        if (sent.onAnswer) sent.onAnswer(failed);
+    }
 }

@@ -1,37 +1,68 @@
 #pragma once
 // The lower layer of the link to the game server. sendRequest turns a
 // request's route and arguments into one asynchronous GET under the base
-// URL; every answer comes back into onHttpRequestCompleted on the main
-// thread, which tells the answer's shape by its content: a names list, or an
-// object. Only the answer to a registration request may give this device its
-// player (the session's id, util/Session.h); any other object is a state
-// document for the import, whatever "player" member it holds. What happened
-// is announced with the events of net/GameEvents.h. The names list goes to
-// whoever installed a names handler (the game manager keeps the names taken).
+// URL; every answer comes back on the main thread, where its shape is told
+// by its content: a names list, or an object. Only the answer to a
+// registration request may give this device its player (the session's id,
+// util/Session.h); any other object is a state document for the import,
+// whatever "player" member it holds. What happened is announced with the
+// events of net/GameEvents.h, and the caller of the request, when it gave an
+// OnAnswer, is told what became of its own request once that is done. The
+// names list goes to whoever installed a names handler (the game manager
+// keeps the names taken).
 //
-// Once the device holds its token (util/AccessToken.h), every request
-// carries it as "Authorization: Bearer <token>". The registration's answer
-// brings it; a server that refuses a request for want of it answers 401,
-// which ends like a request that got no answer.
+// Refusals. A server may add a "notice" to the answer of an action it did
+// not take: the reason, in the game's words. Such an answer is imported (the
+// world went on meanwhile) but announces nothing, since nothing the player
+// did took effect: no "Data Updated", so the screen and the dialog that sent
+// the action stay as they are. The caller hears Refused, and the notice goes
+// to the notice handler, which shows it to the player. An answer without a
+// notice is handled exactly as before, so a server that knows no notices
+// changes nothing. A registration answered with no player id is a refusal
+// too, with the server's notice or none.
+//
+// Proving who plays. Once the device holds its token (util/AccessToken.h),
+// every request carries it as "Authorization: Bearer <token>". The
+// registration's answer brings it; a server from before tokens hands out
+// none and asks for none. A request answered 401 (the token lost, or never
+// handed out by this server) makes the device register once more with the
+// name and device code it registered with: the server gives the same player
+// a new token, and every request that met the 401 is sent again with it. A
+// request that meets a 401 a second time, or when there is no name to
+// register with, fails like a request that got no answer. A server that
+// never answers 401 is never asked to register the player again.
 //
 // The log names a request by its route alone: the arguments carry names,
 // message texts and the player code, which have no place in a log file, and
 // the token never goes there either.
 //
 // The network itself is a replaceable transport, so that tests can see every
-// request sent, its URL and its credentials, and deliver any body without a
-// server.
+// request sent, its URL and its credentials, and deliver any answer without
+// a server.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
+#include "util/RequestOutcome.h"
+
 class Http {
   public:
-    // Hands the body of the answer to a request to the main thread; an empty
-    // body means that no usable answer came.
-    using BodyCallback = std::function<void(const std::string& body)>;
+    // What came back for one request: the HTTP status (200 when a test hands
+    // in a body alone) and the body, empty when no usable answer came.
+    struct Response {
+        long status = 200;
+        std::string body;
+
+        Response() = default;
+        Response(std::string text) : body(std::move(text)) {}  // NOLINT: a body alone is a 200
+        Response(const char* text) : body(text) {}             // NOLINT: as above
+        Response(long code, std::string text) : status(code), body(std::move(text)) {}
+    };
+    // Hands the answer to a request to the main thread.
+    using BodyCallback = std::function<void(const Response& response)>;
     // What goes on the wire: the whole URL and the value of the
     // Authorization header, "" when the device has no token.
     struct Request {
@@ -41,6 +72,8 @@ class Http {
     using Transport = std::function<void(const Request& request, BodyCallback done)>;
     // Receives every names list (a JSON array) before "Data Updated".
     using NamesHandler = std::function<void(const rapidjson::Value& list)>;
+    // Shows a refusal's notice to the player.
+    using NoticeHandler = std::function<void(const std::string& notice)>;
     // The request an answer belongs to, as far as the answer's use depends
     // on it.
     enum class AnswerTo { Registration, OtherRequest };
@@ -54,29 +87,50 @@ class Http {
     static const std::string& getBaseUrl();
 
     // Replaces the network; an empty function puts the engine's HTTP client
-    // back. The engine transport hands on the body of every answer that
-    // arrived, whatever its status (a status outside 2xx is logged): an error
-    // page normally fails to parse, and a JSON body is used as it is. A
-    // failed transfer gives the empty body, and so does a 401: whatever a
-    // refusal holds, it is no document of the game.
+    // back. The engine transport hands on the status and body of every
+    // answer that arrived (a status outside 2xx is logged): an error page
+    // normally fails to parse, and a JSON body is used as it is. A failed
+    // transfer gives the empty body.
     void setTransport(Transport transport);
     // Without a handler a names list is announced but kept nowhere.
     void setNamesHandler(NamesHandler handler);
+    // Without a handler a notice is only logged.
+    void setNoticeHandler(NoticeHandler handler);
 
     // Sends GET base URL + "/" + route + arguments and returns at once. The
     // route is the request's literal head, such as "messages/create"; the
-    // arguments are its segments, each after a "/".
-    void sendRequest(std::string route, std::string arguments);
+    // arguments are its segments, each after a "/". `onAnswer`, when given,
+    // hears what became of this request once its answer has been handled.
+    void sendRequest(std::string route, std::string arguments, OnAnswer onAnswer = {});
 
-    // Every answer ends here, one at a time on the main thread, in the order
-    // in which they complete.
+    // An answer that belongs to no request this layer sent (tests, and
+    // answers delivered by hand): handled like any other, told to no one.
     void onHttpRequestCompleted(std::string body, AnswerTo answerTo = AnswerTo::OtherRequest);
 
   private:
+    // A request under way, kept until its answer is handled, so that it can
+    // be sent again after a new token.
+    struct Sent {
+        std::string route;
+        std::string arguments;
+        OnAnswer onAnswer;
+        bool repeated = false;
+    };
+
     Http() = default;
+    void dispatch(Sent sent);
+    void complete(Sent sent, const Response& response);
+    RequestOutcome handle(std::string body, AnswerTo answerTo);
+    RequestOutcome onRegistrationAnswer(const rapidjson::Value& document);
+    RequestOutcome onRefusal(const rapidjson::Value& document, const std::string& notice);
+    // The 401 road: registers again and sends the waiting requests anew.
+    void awaitNewToken(Sent sent);
+    void onNewToken(const RequestOutcome& outcome, int previousPlayer);
     static void engineTransport(const Request& request, const std::string& route, BodyCallback done);
-    void onRegistrationAnswer(const rapidjson::Value& document);
 
     Transport transport_;
     NamesHandler namesHandler_;
+    NoticeHandler noticeHandler_;
+    // The requests that met a 401, waiting for the registration sent again.
+    std::vector<Sent> awaitingToken_;
 };

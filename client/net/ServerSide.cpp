@@ -5,6 +5,7 @@
 #include "net/Http.h"
 #include "net/UrlEncoding.h"
 #include "store/PlayerModel.h"
+#include "util/DeviceAccount.h"
 #include "util/Session.h"
 
 namespace {
@@ -30,7 +31,9 @@ class Path {
         arguments_ += composed_segment(value);
         return *this;
     }
-    void send() { Http::getInstance()->sendRequest(head_, std::move(arguments_)); }
+    void send(OnAnswer onAnswer) {
+        Http::getInstance()->sendRequest(head_, std::move(arguments_), std::move(onAnswer));
+    }
 
   private:
     const char* head_;
@@ -48,134 +51,182 @@ int ServerSide::playerId() { return Session::playerId(); }
 
 int ServerSide::ownAlliance() { return PlayerModel::getPlayer(playerId()).alliance; }
 
-void ServerSide::getPlayersNames() { Path("game/players").send(); }
+void ServerSide::getPlayersNames(OnAnswer onAnswer) { Path("game/players").send(std::move(onAnswer)); }
 
-void ServerSide::registerPlayer(std::string name, std::string code) {
-    Path("game/register").text(name).text(code).send();
+// The name that the server took is kept with the player's id, so that the
+// device can find its player again (util/DeviceAccount.h).
+void ServerSide::registerPlayer(std::string name, std::string code, OnAnswer onAnswer) {
+    Path path("game/register");
+    path.text(name).text(code);
+    path.send([name, onAnswer = std::move(onAnswer)](const RequestOutcome& outcome) {
+        if (outcome.done()) DeviceAccount::remember(Session::playerId(), name);
+        if (onAnswer) onAnswer(outcome);
+    });
 }
 
-void ServerSide::getWorldData() { Path("game/world").send(); }
+void ServerSide::getWorldData(OnAnswer onAnswer) { Path("game/world").send(std::move(onAnswer)); }
 
-void ServerSide::updateGameData() { Path("game/player").number(playerId()).send(); }
+void ServerSide::updateGameData(OnAnswer onAnswer) {
+    Path("game/player").number(playerId()).send(std::move(onAnswer));
+}
 
-void ServerSide::newBuilding(Build build) {
+void ServerSide::newBuilding(Build build, OnAnswer onAnswer) {
     Path("building/create")
         .number(build.village)
         .number(build.inner)
         .number(build.position)
         .number(build.building)
-        .send();
+        .send(std::move(onAnswer));
 }
 
-void ServerSide::upgradeBuilding(Build build) { Path("building/upgrade").number(build.ident).send(); }
-
-void ServerSide::sellBuilding(Build build) { Path("building/sell").number(build.ident).send(); }
-
-void ServerSide::speedUp(int village) { Path("village/speedup").number(village).send(); }
-
-void ServerSide::researchUnit(int village, int unit) {
-    Path("village/research").number(village).number(unit).send();
+void ServerSide::upgradeBuilding(Build build, OnAnswer onAnswer) {
+    Path("building/upgrade").number(build.ident).send(std::move(onAnswer));
 }
 
-void ServerSide::improveUnit(int village, int unit) {
-    Path("village/improve").number(village).number(unit).send();
+void ServerSide::sellBuilding(Build build, OnAnswer onAnswer) {
+    Path("building/sell").number(build.ident).send(std::move(onAnswer));
 }
 
-void ServerSide::trainUnit(int village, int unit, int count) {
-    Path("training/create").number(unit).number(count).number(village).send();
+void ServerSide::speedUp(int village, OnAnswer onAnswer) {
+    Path("village/speedup").number(village).send(std::move(onAnswer));
 }
 
-void ServerSide::foundVillageAt(int village, int x, int y) {
-    Path("village/create").number(village).number(x).number(y).send();
+void ServerSide::researchUnit(int village, int unit, OnAnswer onAnswer) {
+    Path("village/research").number(village).number(unit).send(std::move(onAnswer));
 }
 
-void ServerSide::renameVillage(int village, std::string name) {
-    Path("village/rename").number(village).text(name).send();
+void ServerSide::improveUnit(int village, int unit, OnAnswer onAnswer) {
+    Path("village/improve").number(village).number(unit).send(std::move(onAnswer));
+}
+
+void ServerSide::trainUnit(int village, int unit, int count, OnAnswer onAnswer) {
+    Path("training/create").number(unit).number(count).number(village).send(std::move(onAnswer));
+}
+
+void ServerSide::foundVillageAt(int village, int x, int y, OnAnswer onAnswer) {
+    Path("village/create").number(village).number(x).number(y).send(std::move(onAnswer));
+}
+
+void ServerSide::renameVillage(int village, std::string name, OnAnswer onAnswer) {
+    Path("village/rename").number(village).text(name).send(std::move(onAnswer));
 }
 
 // Naming the player as well gets the player's state back, so that the
 // letter shows read, or gone, as soon as the answer is in (without the
 // player the server answers only with its time).
-void ServerSide::setMessageRead(int message) {
-    Path("messages/read").number(message).number(playerId()).send();
+void ServerSide::setMessageRead(int message, OnAnswer onAnswer) {
+    Path("messages/read").number(message).number(playerId()).send(std::move(onAnswer));
 }
 
-void ServerSide::removeMessage(int message) {
-    Path("messages/delete").number(message).number(playerId()).send();
+void ServerSide::removeMessage(int message, OnAnswer onAnswer) {
+    Path("messages/delete").number(message).number(playerId()).send(std::move(onAnswer));
 }
 
-void ServerSide::sendMessage(int to, std::string subject, std::string text) {
-    Path("messages/create").number(playerId()).number(to).text(subject).text(text).send();
+void ServerSide::sendMessage(int to, std::string subject, std::string text, OnAnswer onAnswer) {
+    Path("messages/create").number(playerId()).number(to).text(subject).text(text).send(std::move(onAnswer));
 }
 
-void ServerSide::sendMessageToAlliance(std::string subject, std::string text) {
-    Path("messages/alliance").number(playerId()).text(subject).text(text).send();
+void ServerSide::sendMessageToAlliance(std::string subject, std::string text, OnAnswer onAnswer) {
+    Path("messages/alliance").number(playerId()).text(subject).text(text).send(std::move(onAnswer));
 }
 
-void ServerSide::setReportRead(int report) { Path("reports/read").number(report).send(); }
-
-void ServerSide::removeReport(int report) { Path("reports/delete").number(report).send(); }
-
-void ServerSide::createAlliance(std::string name, std::string description) {
-    Path("alliances/create").number(playerId()).text(name).text(description).send();
+void ServerSide::setReportRead(int report, OnAnswer onAnswer) {
+    Path("reports/read").number(report).send(std::move(onAnswer));
 }
 
-void ServerSide::updateAlliance(std::string name, std::string description) {
-    Path("alliances/update").number(ownAlliance()).text(name).text(description).send();
+void ServerSide::removeReport(int report, OnAnswer onAnswer) {
+    Path("reports/delete").number(report).send(std::move(onAnswer));
 }
 
-void ServerSide::invitePlayerToAlliance(int player, int alliance) {
-    Path("alliances/invite").number(alliance).number(player).send();
+void ServerSide::createAlliance(std::string name, std::string description, OnAnswer onAnswer) {
+    Path("alliances/create").number(playerId()).text(name).text(description).send(std::move(onAnswer));
+}
+
+void ServerSide::updateAlliance(std::string name, std::string description, OnAnswer onAnswer) {
+    Path("alliances/update").number(ownAlliance()).text(name).text(description).send(std::move(onAnswer));
+}
+
+void ServerSide::invitePlayerToAlliance(int player, int alliance, OnAnswer onAnswer) {
+    Path("alliances/invite").number(alliance).number(player).send(std::move(onAnswer));
 }
 
 // An invitation and a join request are both rows of the Requests table, and
 // the server accepts either by its id.
-void ServerSide::acceptInvitation(int request) {
-    Path("alliances/accept").number(playerId()).number(request).send();
+void ServerSide::acceptInvitation(int request, OnAnswer onAnswer) {
+    Path("alliances/accept").number(playerId()).number(request).send(std::move(onAnswer));
 }
 
-void ServerSide::acceptPlayer(int request) {
-    Path("alliances/accept").number(playerId()).number(request).send();
+void ServerSide::acceptPlayer(int request, OnAnswer onAnswer) {
+    Path("alliances/accept").number(playerId()).number(request).send(std::move(onAnswer));
 }
 
-void ServerSide::joinAlliance(int alliance) {
-    Path("alliances/request").number(alliance).number(playerId()).send();
+void ServerSide::joinAlliance(int alliance, OnAnswer onAnswer) {
+    Path("alliances/request").number(alliance).number(playerId()).send(std::move(onAnswer));
 }
 
-void ServerSide::kickPlayerFromAlliance(int player) { Path("alliances/kick").number(player).send(); }
-
-void ServerSide::leaveAlliance() { Path("alliances/leave").number(playerId()).send(); }
-
-void ServerSide::forumThreadsForAlliance(int alliance) { Path("forum/alliance").number(alliance).send(); }
-
-void ServerSide::forumGetThread(int thread) { Path("forum/thread").number(thread).send(); }
-
-void ServerSide::createForumPost(int thread, int alliance, std::string title, std::string text) {
-    Path("forum").number(playerId()).number(alliance).number(thread).text(title).text(text).send();
+void ServerSide::kickPlayerFromAlliance(int player, OnAnswer onAnswer) {
+    Path("alliances/kick").number(player).send(std::move(onAnswer));
 }
 
-void ServerSide::buyItem(std::string item) { Path("products/item").composed(item).number(playerId()).send(); }
-
-void ServerSide::buyResources(int village, std::string resource, int amount) {
-    Path("resources/buy").number(village).composed(resource).number(amount).send();
+void ServerSide::leaveAlliance(OnAnswer onAnswer) {
+    Path("alliances/leave").number(playerId()).send(std::move(onAnswer));
 }
 
-void ServerSide::exchangeResources(int village, std::string first, std::string second, int amount) {
-    Path("resources/exchange").number(village).composed(first).composed(second).number(amount).send();
+void ServerSide::forumThreadsForAlliance(int alliance, OnAnswer onAnswer) {
+    Path("forum/alliance").number(alliance).send(std::move(onAnswer));
 }
 
-void ServerSide::sendResources(int village, int target, std::string amounts) {
-    Path("resources/send").number(village).number(target).composed(amounts).send();
+void ServerSide::forumGetThread(int thread, OnAnswer onAnswer) {
+    Path("forum/thread").number(thread).send(std::move(onAnswer));
 }
 
-void ServerSide::sendArmy(int village, int target, int kind, std::string units) {
-    Path("armies/send").number(village).number(target).number(kind).composed(units).send();
+void ServerSide::createForumPost(int thread, int alliance, std::string title, std::string text,
+                                 OnAnswer onAnswer) {
+    Path("forum")
+        .number(playerId())
+        .number(alliance)
+        .number(thread)
+        .text(title)
+        .text(text)
+        .send(std::move(onAnswer));
 }
 
-void ServerSide::returnArmy(int at, int home, int owner, std::string units) {
-    Path("armies/return").number(at).number(home).number(owner).composed(units).number(playerId()).send();
+void ServerSide::buyItem(std::string item, OnAnswer onAnswer) {
+    Path("products/item").composed(item).number(playerId()).send(std::move(onAnswer));
 }
 
-void ServerSide::claimPrize(int amount, std::string kind) {
-    Path("player/claim").number(playerId()).composed(kind).number(amount).send();
+void ServerSide::buyResources(int village, std::string resource, int amount, OnAnswer onAnswer) {
+    Path("resources/buy").number(village).composed(resource).number(amount).send(std::move(onAnswer));
+}
+
+void ServerSide::exchangeResources(int village, std::string first, std::string second, int amount,
+                                   OnAnswer onAnswer) {
+    Path("resources/exchange")
+        .number(village)
+        .composed(first)
+        .composed(second)
+        .number(amount)
+        .send(std::move(onAnswer));
+}
+
+void ServerSide::sendResources(int village, int target, std::string amounts, OnAnswer onAnswer) {
+    Path("resources/send").number(village).number(target).composed(amounts).send(std::move(onAnswer));
+}
+
+void ServerSide::sendArmy(int village, int target, int kind, std::string units, OnAnswer onAnswer) {
+    Path("armies/send").number(village).number(target).number(kind).composed(units).send(std::move(onAnswer));
+}
+
+void ServerSide::returnArmy(int at, int home, int owner, std::string units, OnAnswer onAnswer) {
+    Path("armies/return")
+        .number(at)
+        .number(home)
+        .number(owner)
+        .composed(units)
+        .number(playerId())
+        .send(std::move(onAnswer));
+}
+
+void ServerSide::claimPrize(int amount, std::string kind, OnAnswer onAnswer) {
+    Path("player/claim").number(playerId()).composed(kind).number(amount).send(std::move(onAnswer));
 }

@@ -10,66 +10,73 @@
 // texts the client composes itself (unit lists, resource names, boost items)
 // as written. The player is named on the wire only by the server's player
 // id, the {P} of the paths.
+//
+// Every operation takes an optional OnAnswer: a screen that waits on its own
+// request hears what became of that request (imported, refused with the
+// server's notice, or failed), never of another one's answer.
 
 #include <string>
 
 #include "store/Build.h"
+#include "util/RequestOutcome.h"
 
 class ServerSide {
   public:
     static ServerSide* getInstance();
 
     // Start-up.
-    void getPlayersNames();
-    void registerPlayer(std::string name, std::string code);
-    void getWorldData();
-    void updateGameData();
+    void getPlayersNames(OnAnswer onAnswer = {});
+    void registerPlayer(std::string name, std::string code, OnAnswer onAnswer = {});
+    void getWorldData(OnAnswer onAnswer = {});
+    void updateGameData(OnAnswer onAnswer = {});
 
     // Buildings and villages.
-    void newBuilding(Build build);
-    void upgradeBuilding(Build build);
-    void sellBuilding(Build build);
-    void speedUp(int village);
-    void researchUnit(int village, int unit);
-    void improveUnit(int village, int unit);
-    void trainUnit(int village, int unit, int count);
-    void foundVillageAt(int village, int x, int y);
-    void renameVillage(int village, std::string name);
+    void newBuilding(Build build, OnAnswer onAnswer = {});
+    void upgradeBuilding(Build build, OnAnswer onAnswer = {});
+    void sellBuilding(Build build, OnAnswer onAnswer = {});
+    void speedUp(int village, OnAnswer onAnswer = {});
+    void researchUnit(int village, int unit, OnAnswer onAnswer = {});
+    void improveUnit(int village, int unit, OnAnswer onAnswer = {});
+    void trainUnit(int village, int unit, int count, OnAnswer onAnswer = {});
+    void foundVillageAt(int village, int x, int y, OnAnswer onAnswer = {});
+    void renameVillage(int village, std::string name, OnAnswer onAnswer = {});
 
     // Messages and reports.
-    void setMessageRead(int message);
-    void removeMessage(int message);
-    void sendMessage(int to, std::string subject, std::string text);
-    void sendMessageToAlliance(std::string subject, std::string text);
-    void setReportRead(int report);
-    void removeReport(int report);
+    void setMessageRead(int message, OnAnswer onAnswer = {});
+    void removeMessage(int message, OnAnswer onAnswer = {});
+    void sendMessage(int to, std::string subject, std::string text, OnAnswer onAnswer = {});
+    void sendMessageToAlliance(std::string subject, std::string text, OnAnswer onAnswer = {});
+    void setReportRead(int report, OnAnswer onAnswer = {});
+    void removeReport(int report, OnAnswer onAnswer = {});
 
     // Alliances.
-    void createAlliance(std::string name, std::string description);
-    void updateAlliance(std::string name, std::string description);
-    void invitePlayerToAlliance(int player, int alliance);
-    void acceptInvitation(int request);
-    void acceptPlayer(int request);
-    void joinAlliance(int alliance);
-    void kickPlayerFromAlliance(int player);
-    void leaveAlliance();
+    void createAlliance(std::string name, std::string description, OnAnswer onAnswer = {});
+    void updateAlliance(std::string name, std::string description, OnAnswer onAnswer = {});
+    void invitePlayerToAlliance(int player, int alliance, OnAnswer onAnswer = {});
+    void acceptInvitation(int request, OnAnswer onAnswer = {});
+    void acceptPlayer(int request, OnAnswer onAnswer = {});
+    void joinAlliance(int alliance, OnAnswer onAnswer = {});
+    void kickPlayerFromAlliance(int player, OnAnswer onAnswer = {});
+    void leaveAlliance(OnAnswer onAnswer = {});
 
     // Forum; alliance 0 is the public forum.
-    void forumThreadsForAlliance(int alliance);
-    void forumGetThread(int thread);
-    void createForumPost(int thread, int alliance, std::string title, std::string text);
+    void forumThreadsForAlliance(int alliance, OnAnswer onAnswer = {});
+    void forumGetThread(int thread, OnAnswer onAnswer = {});
+    void createForumPost(int thread, int alliance, std::string title, std::string text,
+                         OnAnswer onAnswer = {});
 
     // Gold, resources and troops. Resource names are "wood", "stone", "iron"
     // and "crop"; amounts are the four quantities joined by "-"; unit lists
     // are "unit:number:level" triples joined by "-"; kind 0 reinforces, 1
     // raids, 2 attacks.
-    void buyItem(std::string item);
-    void buyResources(int village, std::string resource, int amount);
-    void exchangeResources(int village, std::string first, std::string second, int amount);
-    void sendResources(int village, int target, std::string amounts);
-    void sendArmy(int village, int target, int kind, std::string units);
-    void returnArmy(int at, int home, int owner, std::string units);
-    void claimPrize(int amount, std::string kind);
+    void buyItem(std::string item, OnAnswer onAnswer = {});
+    void buyResources(int village, std::string resource, int amount, OnAnswer onAnswer = {});
+    void exchangeResources(int village, std::string first, std::string second, int amount,
+                           OnAnswer onAnswer = {});
+    void sendResources(int village, int target, std::string amounts, OnAnswer onAnswer = {});
+    void sendArmy(int village, int target, int kind, std::string units, OnAnswer onAnswer = {});
+    void returnArmy(int at, int home, int owner, std::string units, OnAnswer onAnswer = {});
+    void claimPrize(int amount, std::string kind, OnAnswer onAnswer = {});
 
   private:
     ServerSide() = default;

@@ -46,9 +46,18 @@ void raise(const char* event) { engine::Director::instance().eventDispatcher().d
 
 void StateImport::setAccountHandler(AccountHandler handler) { accountHandler() = std::move(handler); }
 
-void StateImport::import(const rapidjson::Value& document) {
+bool StateImport::import(const rapidjson::Value& document, Announce announce) {
+    auto announceIt = [announce](const char* event) {
+        if (announce == Announce::Yes) raise(event);
+    };
     importClockOffset(document);
-    if (importForum(document)) return;
+    // The forum's lists live only as long as the screen that asked for them:
+    // one that nobody announces would be shown later under another forum.
+    if (announce == Announce::No && (has(document, "threads") || has(document, "posts"))) return true;
+    if (importForum(document)) {
+        announceIt(events::kForumLoaded);
+        return true;
+    }
 
     // The villages list is what makes an answer the player's state. One that
     // is there but not a list (an error object, a text) is no state at all:
@@ -63,12 +72,13 @@ void StateImport::import(const rapidjson::Value& document) {
         if (world) importWorldTables(document);
         if (transaction && !db->commitTransaction()) {
             engine::log(engine::LogLevel::Error, "import", "the store refused the answer: " + db->errorMsg());
-            raise(events::kUpdateFailed);
-            return;
+            announceIt(events::kUpdateFailed);
+            return false;
         }
         if (playerState) importAccount(document);
     }
-    raise(events::kDataUpdated);
+    announceIt(events::kDataUpdated);
+    return true;
 }
 
 // The offset is taken afresh from every answer that carries the server's
@@ -87,7 +97,6 @@ bool StateImport::importForum(const rapidjson::Value& document) {
     } else {
         return false;
     }
-    raise(events::kForumLoaded);
     return true;
 }
 

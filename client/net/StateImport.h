@@ -40,7 +40,13 @@ class StateImport {
     // the handler may read the store (the villages) as well.
     using AccountHandler = std::function<void(const Account& account)>;
 
-    static void import(const rapidjson::Value& document);
+    // Whether the import raises its event. The answer to a refused action is
+    // written without one (nothing the player did took effect), and its
+    // forum lists are not kept.
+    enum class Announce { Yes, No };
+    // False when the store refused the answer (with "Update Failed" when
+    // announcing).
+    static bool import(const rapidjson::Value& document, Announce announce = Announce::Yes);
     // Without a handler the account values are dropped.
     static void setAccountHandler(AccountHandler handler);
 

@@ -123,11 +123,7 @@ void ForumScene::listen() {
         events::kDataUpdated, [this](engine::CustomEvent&) { reload(nullptr); }, this));
     listeners_.push_back(dispatcher.addCustomListener(
         events::kUpdateFailed,
-        [this](engine::CustomEvent&) {
-            if (AddPostDialog* dialog = AddPostDialog::openIn(*this)) dialog->giveBackSend();
-            pause_.retry(*this, [this] { reload(nullptr); });
-        },
-        this));
+        [this](engine::CustomEvent&) { pause_.retry(*this, [this] { reload(nullptr); }); }, this));
 }
 
 void ForumScene::stopListening() {
@@ -188,35 +184,32 @@ void ForumScene::changeForum(Node* sender) {
 void ForumScene::reload(Node*) { ServerSide::getInstance()->forumThreadsForAlliance(forum_); }
 
 // Only the list's own listeners go: other parts of the game keep theirs.
-// Until the posts come, the list listens for them alone, and a failure asks
+// Until the posts come, the list waits for the answer to its own request
+// alone (a list asked for earlier may still come, and its "Fourm Loaded"
+// must not open the thread on posts it does not hold), and a failure asks
 // for them again after the pause; the list's own retry is over.
 void ForumScene::loadThread(Node* sender) {
     if (!sender || loadingThread_ != 0) return;
     loadingThread_ = sender->tag();
-    ServerSide::getInstance()->forumGetThread(loadingThread_);
     stopListening();
     pause_.reset(*this);
-    listenForThread();
+    askForThread();
 }
 
-void ForumScene::listenForThread() {
-    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
-    listeners_.push_back(dispatcher.addCustomListener(
-        events::kForumLoaded,
-        [this](engine::CustomEvent&) {
-            stopListening();
+void ForumScene::askForThread() {
+    std::weak_ptr<int> alive = alive_;
+    ServerSide::getInstance()->forumGetThread(loadingThread_, [this, alive](const RequestOutcome& outcome) {
+        if (alive.expired() || loadingThread_ == 0) return;
+        if (outcome.done()) {
             pause_.reset(*this);
             showThread(nullptr);
-        },
-        this));
-    listeners_.push_back(dispatcher.addCustomListener(
-        events::kUpdateFailed,
-        [this](engine::CustomEvent&) {
-            if (AddPostDialog* dialog = AddPostDialog::openIn(*this)) dialog->giveBackSend();
-            int thread = loadingThread_;
-            pause_.retry(*this, [thread] { ServerSide::getInstance()->forumGetThread(thread); });
-        },
-        this));
+        } else if (outcome.kind == RequestOutcome::Kind::Refused) {
+            loadingThread_ = 0;
+            listen();
+        } else {
+            pause_.retry(*this, [this] { askForThread(); });
+        }
+    });
 }
 
 void ForumScene::showThread(Node*) { GameManager::getInstance()->runScene(GameManager::kForumThread); }

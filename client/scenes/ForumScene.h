@@ -92,14 +92,17 @@ class ForumScene : public engine::Layer {
   private:
     void listen();
     void stopListening();
-    // "Update Failed" while a thread loads asks for it again.
-    void listenForThread();
+    // Asks for the posts of the thread being loaded; a failure asks again
+    // after the pause.
+    void askForThread();
 
     engine::Size size_;
     int forum_ = 0;
     int loadingThread_ = 0;
     RetryPause pause_;
     std::vector<std::shared_ptr<engine::CustomListener>> listeners_;
+    // Expires with the screen, for the answers that come after it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The part of the screen both forum scenes share, built into `layer`: the

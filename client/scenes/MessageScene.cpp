@@ -69,7 +69,7 @@ bool MessageScene::init() {
     // A letter of the Inbox counts as read from its first opening on, and
     // the server hears so at every opening; the receiver's copy of a letter
     // the player sent is none of his business.
-    if (!isSentByPlayer()) ServerSide::getInstance()->setMessageRead(message_.ident);
+    if (message_.ident != 0 && !isSentByPlayer()) ServerSide::getInstance()->setMessageRead(message_.ident);
 
     // Fixed priority, so that an open dialog's back key (a node's listener)
     // hears first and closes only the dialog; the layer owns it.
@@ -146,27 +146,24 @@ void MessageScene::replyToMessage(Node*) {
         addChild(std::move(dialog), ui::kDialogZ);
 }
 
-// The letter stays until the server's answer has been imported; until then
-// a further tap would only ask to delete it again.
+// The letter stays until the answer to its own deletion has been imported
+// (the mark-read answer may come after it or before); until then a further
+// tap would only ask to delete it again. The screen checks that the letter
+// is still on show, since a scene the player has left lives on until the
+// next frame; a deletion refused or failed lets the player try again.
 void MessageScene::deleteMessage(Node*) {
     if (isDeleting()) return;
     playEffect("click.mp3");
-    listenForDeletion();
-    ServerSide::getInstance()->removeMessage(GameManager::getInstance()->getItemId());
-}
-
-// The layer owns the listener, so it never outlives the letter; and the
-// handler checks that the letter is still on show, since a scene the player
-// has left lives on until the next frame.
-void MessageScene::listenForDeletion() {
-    deletion_ = engine::Director::instance().eventDispatcher().addCustomListener(
-        events::kDataUpdated, [this](engine::CustomEvent&) { deletionImported(); }, this);
-}
-
-void MessageScene::deletionImported() {
-    engine::Director::instance().eventDispatcher().removeListener(deletion_);
-    deletion_.reset();
-    if (GameManager::getInstance()->getCurrentScene() == GameManager::kMessage) showMailbox();
+    deleting_ = true;
+    std::weak_ptr<int> alive = alive_;
+    ServerSide::getInstance()->removeMessage(
+        GameManager::getInstance()->getItemId(), [this, alive](const RequestOutcome& outcome) {
+            if (alive.expired()) return;
+            deleting_ = false;
+            if (outcome.done() && isRunning() &&
+                GameManager::getInstance()->getCurrentScene() == GameManager::kMessage)
+                showMailbox();
+        });
 }
 
 void MessageScene::onKeyReleased(engine::KeyCode key, engine::Event&) {

@@ -40,7 +40,7 @@ class MessageScene : public engine::Layer {
     // without a row gives the empty record.
     const Message& message() const { return message_; }
     // Whether Delete has been tapped and the answer is still to come.
-    bool isDeleting() const { return deletion_ != nullptr; }
+    bool isDeleting() const { return deleting_; }
     // Whether the player sent the letter (and it is not one to himself).
     bool isSentByPlayer() const;
     // Who a reply goes to: the letter's other side.
@@ -50,12 +50,12 @@ class MessageScene : public engine::Layer {
     void showHeader(float y0);
     void showBody(float top);
     void showMailbox();
-    void listenForDeletion();
-    void deletionImported();
 
     engine::Size visibleSize_;
     Message message_;
-    // From the first tap on Delete until the next import: further taps do
+    // From the first tap on Delete until its answer: further taps do
     // nothing.
-    std::shared_ptr<engine::CustomListener> deletion_;
+    bool deleting_ = false;
+    // Expires with the screen, for the answers that come after it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

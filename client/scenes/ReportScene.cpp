@@ -215,27 +215,23 @@ void ReportScene::backToReports(Node*) {
 
 void ReportScene::returnToList() { GameManager::getInstance()->runScene(GameManager::kReportList); }
 
-// The listener has no owner, for it may outlive the screen, and keeps
-// nothing of it: when the download comes, it goes back to the list only if
-// this report is still what the player is looking at.
+// The screen waits for the answer to its own deletion, not for any answer
+// (the mark-read one may well come later): once the deletion is in, it goes
+// back to the list, if this report is still what the player is looking at.
+// The handler keeps nothing of the screen, which may be gone by then; a
+// deletion refused or failed lets the player try again.
 void ReportScene::deleteReport(Node*) {
     if (deleting_) return;
     deleting_ = true;
     playEffect("click.mp3");
     int report = reportId_;
-    // The listener's own address, for it to remove itself; a plain pointer,
-    // so that the listener does not keep itself alive.
-    auto self = std::make_shared<engine::EventListener*>(nullptr);
-    auto whenUpdated = [self, report](engine::CustomEvent&) {
-        engine::Director::instance().eventDispatcher().removeListener(*self);
+    std::weak_ptr<int> alive = alive_;
+    ServerSide::getInstance()->removeReport(report, [this, alive, report](const RequestOutcome& outcome) {
+        if (!alive.expired()) deleting_ = false;
+        if (!outcome.done()) return;
         GameManager* game = GameManager::getInstance();
         if (game->getCurrentScene() == GameManager::kReport && game->getItemId() == report) returnToList();
-    };
-    *self = engine::Director::instance()
-                .eventDispatcher()
-                .addCustomListener(events::kDataUpdated, whenUpdated)
-                .get();
-    ServerSide::getInstance()->removeReport(report);
+    });
 }
 
 void ReportScene::onKeyReleased(engine::KeyCode key, engine::Event&) {

@@ -53,4 +53,6 @@ class ReportScene : public engine::Layer {
 
     int reportId_ = 0;
     bool deleting_ = false;
+    // Expires with the screen, for the answers that come after it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -91,11 +91,7 @@ void TopicScene::listen() {
         events::kDataUpdated, [this](engine::CustomEvent&) { updateContent(nullptr); }, this);
     dispatcher.addCustomListener(
         events::kUpdateFailed,
-        [this](engine::CustomEvent&) {
-            if (AddPostDialog* dialog = AddPostDialog::openIn(*this)) dialog->giveBackSend();
-            pause_.retry(*this, [this] { updateContent(nullptr); });
-        },
-        this);
+        [this](engine::CustomEvent&) { pause_.retry(*this, [this] { updateContent(nullptr); }); }, this);
 }
 
 void TopicScene::showPosts(Node*) {

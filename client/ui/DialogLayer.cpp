@@ -110,14 +110,45 @@ void collectActions(engine::Node& node, std::vector<engine::Node*>& found) {
 // Action buttons may sit deeper than the dialog's own children: in a list
 // row, or in a menu that is not tagged itself. All of them go, or a second
 // tap on a live button would send the order twice.
-void DialogLayer::startAction() {
+OnAnswer DialogLayer::startAction() {
     playEffect("click.mp3");
     std::vector<engine::Node*> actions;
     collectActions(*this, actions);
-    for (engine::Node* action : actions) action->removeFromParent();
+    for (engine::Node* action : actions) {
+        engine::Node* parent = action->parent();
+        int z = action->localZOrder();
+        std::unique_ptr<engine::Node> node = parent->detachChild(action);
+        // "Wait a Moment..." of an earlier call is only replaced.
+        if (node->name() == kWaitName) {
+            node->cleanup();
+            engine::Director::instance().retire(std::move(node));
+            continue;
+        }
+        keptActions_.push_back({parent, z, std::move(node)});
+    }
+    busy_ = true;
     auto wait = engine::Label::create("Wait a Moment...", ui::kTitleFont, 30);
     wait->setTextColor(ui::kDarkBrown);
     wait->enableOutline(ui::kCream, 2);
     wait->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 270);
+    wait->setName(kWaitName);
     addChild(std::move(wait), ui::kTextZ, ui::kActionTag);
+    std::weak_ptr<int> alive = alive_;
+    return [this, alive](const RequestOutcome& outcome) {
+        if (alive.expired()) return;
+        actionAnswered(outcome);
+    };
+}
+
+void DialogLayer::actionAnswered(const RequestOutcome& outcome) {
+    if (!outcome.done()) endAction();
+}
+
+void DialogLayer::endAction() {
+    if (!busy_) return;
+    busy_ = false;
+    if (engine::Node* wait = findChildByName(kWaitName)) wait->removeFromParent();
+    std::vector<KeptAction> kept = std::move(keptActions_);
+    keptActions_.clear();
+    for (KeptAction& action : kept) action.parent->addChild(std::move(action.node), action.z);
 }

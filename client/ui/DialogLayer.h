@@ -8,8 +8,10 @@
 //
 // While a server request that the dialog started is under way, the dialog is
 // busy (startAction): its action buttons (tag 150) give way to "Wait a
-// Moment...". It leaves that state only by disappearing, normally with the
-// old scene when the answer makes the screen rebuild itself.
+// Moment...". An answer that was taken normally makes the screen rebuild
+// itself, and the dialog disappears with the old scene. One that was refused
+// or failed ends the busy state (endAction): the buttons come back, and
+// whatever the player typed is still there to mend and send again.
 //
 // Subclasses add their content relative to frameLeft and frameTop (or the
 // centre): pictures at z-order 1, ordinary content 2, texts and menus 11. A
@@ -18,17 +20,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EventListener.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "ui/DialogKit.h"
+#include "util/RequestOutcome.h"
 
 class DialogLayer : public engine::Layer {
   public:
     // The frame's size, as the dialog kit lays every frame out.
     static constexpr float kFrameWidth = ui::DialogFrame::kWidth;
     static constexpr float kFrameHeight = ui::DialogFrame::kHeight;
+    // The name of the busy state's "Wait a Moment...".
+    static constexpr const char* kWaitName = "waitLabel";
 
     // The first call of every subclass's init; false only when the layer
     // itself cannot be set up.
@@ -40,8 +46,14 @@ class DialogLayer : public engine::Layer {
     // Enters the busy state: plays "click.mp3", removes every node tagged
     // 150 below the dialog (its own action menu, and action buttons inside
     // list rows or untagged menus) and shows "Wait a Moment..." (itself
-    // tagged 150, so that a second call leaves one label).
-    void startAction();
+    // tagged 150, so that a second call leaves one label). The buttons are
+    // kept aside. Returns what the request should be sent with: it ends the
+    // busy state when the request is refused or fails (and the dialog still
+    // exists), and tells actionAnswered.
+    OnAnswer startAction();
+    // Leaves the busy state: the buttons come back, "Wait a Moment..." goes.
+    void endAction();
+    bool isBusy() const { return !keptActions_.empty() || busy_; }
 
     // Input handlers, registered by initWithTitle.
     virtual bool onTouchBegan(engine::Touch& touch, engine::Event& event);
@@ -68,6 +80,24 @@ class DialogLayer : public engine::Layer {
     float centerY = 0;
     std::shared_ptr<engine::TouchListener> touchListener;
 
+    // What a dialog does once its own request has been answered; by
+    // default it leaves the busy state unless the answer was taken (the
+    // screen then rebuilds, or the dialog closes itself).
+    virtual void actionAnswered(const RequestOutcome& outcome);
+
   private:
     void addListeners();
+
+    // An action button taken out of the tree while the dialog is busy, and
+    // where it goes back.
+    struct KeptAction {
+        engine::Node* parent;
+        int z;
+        std::unique_ptr<engine::Node> node;
+    };
+    std::vector<KeptAction> keptActions_;
+    bool busy_ = false;
+    // Lives as long as the dialog: a request's answer that comes after the
+    // dialog has gone finds it expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

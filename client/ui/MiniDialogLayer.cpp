@@ -1,6 +1,9 @@
 #include "ui/MiniDialogLayer.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
+#include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -26,13 +29,59 @@ std::unique_ptr<MiniDialogLayer> MiniDialogLayer::createDialog(const std::string
     return box;
 }
 
+namespace {
+
+// The scene a node is part of: the root of its tree.
+engine::Node& rootOf(engine::Node& node) {
+    engine::Node* root = &node;
+    while (root->parent()) root = root->parent();
+    return *root;
+}
+
+}  // namespace
+
+MiniDialogLayer* MiniDialogLayer::addOnTop(engine::Node& parent, int z, int tag,
+                                           std::unique_ptr<MiniDialogLayer> box) {
+    engine::Node& root = rootOf(parent);
+    box->makeModal();
+    // A node outside any scene (a test's layer) keeps the box itself.
+    if (dynamic_cast<engine::Scene*>(&root) == nullptr) return parent.addChild(std::move(box), z, tag);
+    return root.addChild(std::move(box), std::max(z, kOverlayZ), tag);
+}
+
 MiniDialogLayer* MiniDialogLayer::showConnectionError(engine::Node& parent, int z,
                                                       std::function<void()> reload) {
-    if (parent.findChildByTag(kConnectionErrorTag)) return nullptr;
+    engine::Node& root = rootOf(parent);
+    if (root.findChildByTag(kConnectionErrorTag) || parent.findChildByTag(kConnectionErrorTag))
+        return nullptr;
     auto box = createDialog(kConnectionErrorTitle, kConnectionErrorText);
     if (!box) return nullptr;
     box->setReloadCallback(std::move(reload));
-    return parent.addChild(std::move(box), z, kConnectionErrorTag);
+    return addOnTop(parent, z, kConnectionErrorTag, std::move(box));
+}
+
+MiniDialogLayer* MiniDialogLayer::showNotice(const std::string& text) {
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return nullptr;
+    if (auto* shown = dynamic_cast<MiniDialogLayer*>(scene->findChildByTag(kNoticeTag)))
+        shown->removeFromParent();
+    auto box = createDialog(kNoticeTitle, text);
+    if (!box) return nullptr;
+    return addOnTop(*scene, kOverlayZ, kNoticeTag, std::move(box));
+}
+
+void MiniDialogLayer::makeModal() {
+    engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
+    auto touches = engine::TouchListener::create();
+    touches->swallowTouches = true;
+    touches->onBegan = [](engine::Touch&, engine::Event&) { return true; };
+    dispatcher.addListener(touches, this);
+    auto keys = engine::KeyboardListener::create();
+    keys->onReleased = [this](engine::KeyEvent& event) {
+        event.stopPropagation();
+        if (event.key == engine::KeyCode::Back) closeDialog(this);
+    };
+    dispatcher.addListener(keys, this);
 }
 
 void MiniDialogLayer::setDefaultReload(std::function<void()> reload) { defaultReload() = std::move(reload); }

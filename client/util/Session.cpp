@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Settings.h"
+#include "util/DeviceAccount.h"
 
 namespace {
 
@@ -19,12 +20,20 @@ void store(const char* key, int64_t value) {
 
 }  // namespace
 
+// Settings that lost the id (a damaged file, read as empty) get it back from
+// the account file, which is written whenever the id is.
 int Session::playerId() {
     int64_t value = engine::Settings::instance().getInteger(kPlayerIdKey, 0);
-    return value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
+    if (value > 0 && value <= INT_MAX) return static_cast<int>(value);
+    int kept = DeviceAccount::playerId();
+    if (kept != 0) store(kPlayerIdKey, kept);
+    return kept;
 }
 
-void Session::setPlayerId(int player) { store(kPlayerIdKey, player); }
+void Session::setPlayerId(int player) {
+    store(kPlayerIdKey, player);
+    DeviceAccount::remember(player, "");
+}
 
 int64_t Session::timeDiff() { return engine::Settings::instance().getInteger(kTimeDiffKey, 0); }
 

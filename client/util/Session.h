@@ -5,9 +5,11 @@
 // have always had ("player_id", "time_diff"), so that data folders of
 // earlier runs keep working.
 //
-// The settings are the only copy. A write goes to them at once and is
-// flushed; a read looks there each time, so whatever replaces the settings
-// (a restart, a test) is seen by every reader alike. Main thread only.
+// The settings are the copy every reader sees. A write goes to them at once
+// and is flushed; a read looks there each time, so whatever replaces the
+// settings (a restart, a test) is seen by every reader alike. The player's
+// id is also kept in the account file (DeviceAccount), from which settings
+// that have lost it are filled again. Main thread only.
 
 #include <cstdint>
 

@@ -11,7 +11,10 @@
 # once, when a turn writes the screenshot NAME.png, with WORLD (the server's
 # world file), URL (the server) and TURN (the folder of the turn) in its
 # environment, in the work folder. A hook that fails fails the story; so
-# does a turn that fails, and the turns after it do not run.
+# does a turn that fails, and the turns after it do not run. A turn may
+# have a hook of its own, STORY.N-WHO.before.sh, run just before the turn
+# starts, with DATA (the player's data folder) too: what happens to a
+# device between two games (a file lost or damaged).
 #
 # usage: run-story.sh CLIENT SERVER STORY WORKDIR [SPEED]
 #   STORY is the path of the story without its suffixes, e.g. tests/e2e/realm
@@ -29,7 +32,7 @@ mapfile -t turns < <(printf '%s\n' "${turns[@]}" | awk -F/ '{ n = $NF; sub(/^[^.
 
 hooks=()
 for hook in "$story".*.sh; do
-    [[ -f $hook ]] && hooks+=("$hook")
+    [[ -f $hook && $hook != *.before.sh ]] && hooks+=("$hook")
 done
 
 rm -rf "$work"
@@ -71,6 +74,13 @@ for script in "${turns[@]}"; do
     who=${base#*-}
     turn=turn-$base
     mkdir -p "$turn" "data-$who"
+    before=${script%.script}.before.sh
+    if [[ -f $before ]] &&
+        ! WORLD=$work/world.db3 URL=$url DATA=$work/data-$who bash "$before" >"before-$base.log" 2>&1; then
+        echo "the hook before turn $base failed:" >&2
+        cat "before-$base.log" >&2
+        exit 1
+    fi
     echo "turn $base: $who plays $script"
     (cd "$turn" && exec "$client" --headless --server "$url" --data-dir "$work/data-$who" \
         --device-id "device-$who" --script "$script") &

@@ -20,6 +20,7 @@
 #include "store/Database.h"
 #include "support/TempDir.h"
 #include "util/AccessToken.h"
+#include "util/DeviceAccount.h"
 #include "util/Json.h"
 
 namespace testing_support {
@@ -35,6 +36,7 @@ class GameTest : public ::testing::Test {
         Database::getInstance()->close();
         GameManager::resetForTests();
         AccessToken::resetForTests();
+        DeviceAccount::resetForTests();
         Http::setBaseUrl("https://game.test");
         Http::getInstance()->setTransport([this](const Http::Request& request, Http::BodyCallback done) {
             sent.push_back(request.url);
@@ -53,6 +55,7 @@ class GameTest : public ::testing::Test {
         engine::Director::instance().reset();
         GameManager::resetForTests();
         AccessToken::resetForTests();
+        DeviceAccount::resetForTests();
         Database::getInstance()->close();
         engine::Settings::instance().clearForTests();
     }

@@ -12,6 +12,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "net/GameEvents.h"
 #include "store/VillageModel.h"
+#include "util/DeviceAccount.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class LoadingSceneTest : public GameTest {
         press(scene, LoadingScene::kSubmitMenuName);
     }
     // Delivers the answer to the request sent `index`-th.
-    void deliver(size_t index, const std::string& body) {
+    void deliver(size_t index, const Http::Response& body) {
         ASSERT_LT(index, pending.size());
         pending[index](body);
     }
@@ -194,7 +195,7 @@ TEST_F(LoadingSceneTest, AFailedRegistrationResendsTheSameNameWithoutTheForm) {
     const std::string registration = "game/register/Carolus/" + code();
     EXPECT_EQ(lastPath(), registration);
 
-    deliver(1, R"({"player":{"id":0}})");
+    deliver(1, "");
     EXPECT_EQ(raised, (Events{events::kDataUpdated, events::kUpdateFailed}));
     EXPECT_EQ(visibleParts(scene), kFailedState);
 
@@ -269,76 +270,188 @@ TEST_F(LoadingSceneTest, AnEmptyStoreWaitsForThePlayersStateAndOffersTryAgainWit
     }
 }
 
-// A device registered before tokens: the player's id in the settings, the
-// player's rows in the store, no token. It registers again with the name
-// the store holds and its own code (again after a failure and "Try
-// Again"), then downloads as usual: with a token when the server gave one,
-// and without one from a server that gives none, which a later "Try Again"
-// asks for one once more.
-TEST_F(LoadingSceneTest, AnOldDataFolderRegistersAgainWithItsPlayersName) {
+// A refused name (the server's own folding finds it taken, say) brings the
+// form back with the server's reason, or "The name is taken" from a server
+// that gives none; the next name is checked and sent as the first was.
+TEST_F(LoadingSceneTest, ARefusedNameBringsTheFormBackWithTheReason) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"a look-alike of a taken name", R"({"player":{"id":0},"notice":"That name is taken."})",
+         "That name is taken."},
+        {"a server without notices", R"({"player":{"id":0}})", "The name is taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        pending.clear();
+        LoadingScene& scene = launch();
+        deliver(0, R"([{"name":"Aldric"}])");
+        submit(scene, "ALDRIC");
+        EXPECT_EQ(lastPath(), "game/register/ALDRIC/" + code());
+        deliver(1, c.answer);
+        EXPECT_EQ(scene.state(), LoadingScene::State::NameEntry);
+        EXPECT_EQ(visibleParts(scene), kNameEntryState);
+        EXPECT_EQ(prompt(scene), c.prompt);
+        EXPECT_EQ(input(scene).text(), "ALDRIC");
+
+        submit(scene, "Aldric the Second");
+        EXPECT_EQ(lastPath(), "game/register/Aldric%20the%20Second/" + code());
+        deliver(2, R"({"player":{"id":44}})");
+        EXPECT_EQ(sent.size(), 5u);
+        EXPECT_EQ(sent[4], "https://game.test/game/player/44");
+        EXPECT_EQ(DeviceAccount::playerName(), "Aldric the Second");
+        registerAs(0);
+    }
+}
+
+// The scene's moves, one row a move; the rows not listed leave the state as
+// it is.
+TEST_F(LoadingSceneTest, Transitions) {
+    using State = LoadingScene::State;
+    using Input = LoadingScene::Input;
+    using Request = LoadingScene::Request;
+    struct Row {
+        const char* note;
+        State from;
+        Input input;
+        LoadingScene::Facts facts;
+        State to;
+        Request request;
+    };
+    const LoadingScene::Facts none{};
+    const LoadingScene::Facts player{.hasPlayer = true};
+    const LoadingScene::Facts named{.nameSent = true};
+    const LoadingScene::Facts village{.hasPlayer = true, .hasVillage = true};
+    const LoadingScene::Facts waiting{.hasPlayer = true, .downloadsLeft = 1};
+    const LoadingScene::Facts lastOne{.hasPlayer = true, .downloadsLeft = 0};
+    const Row rows[] = {
+        {"a new device asks for the names", State::FetchingNames, Input::Start, none, State::FetchingNames,
+         Request::Names},
+        {"a known player downloads at once, token or not", State::FetchingNames, Input::Start, player,
+         State::Downloading, Request::Downloads},
+        {"Try Again after a failed names list", State::Failed, Input::Start, none, State::FetchingNames,
+         Request::Names},
+        {"Try Again after a failed registration sends it again", State::Failed, Input::Start, named,
+         State::Registering, Request::Registration},
+        {"Try Again after failed downloads", State::Failed, Input::Start, player, State::Downloading,
+         Request::Downloads},
+        {"the names list shows the form", State::FetchingNames, Input::NamesCame, none, State::NameEntry,
+         Request::None},
+        {"a late names list while registering", State::Registering, Input::NamesCame, named,
+         State::Registering, Request::None},
+        {"a chosen name is registered", State::NameEntry, Input::NameChosen, named, State::Registering,
+         Request::Registration},
+        {"the registration's id starts the downloads", State::Registering, Input::Registered, player,
+         State::Downloading, Request::Downloads},
+        {"a refused name brings the form back", State::Registering, Input::RegistrationRefused, none,
+         State::NameEntry, Request::None},
+        {"a download with the village opens it", State::Downloading, Input::Downloaded, village, State::Done,
+         Request::None},
+        {"the world alone waits for the state", State::Downloading, Input::Downloaded, waiting,
+         State::Downloading, Request::None},
+        {"both came and neither had a village", State::Downloading, Input::Downloaded, lastOne, State::Failed,
+         Request::None},
+        {"the village after its partner failed", State::Failed, Input::Downloaded, village, State::Done,
+         Request::None},
+        {"a failure while fetching names", State::FetchingNames, Input::Failed, none, State::Failed,
+         Request::None},
+        {"a failure while registering", State::Registering, Input::Failed, named, State::Failed,
+         Request::None},
+        {"a failure while downloading", State::Downloading, Input::Failed, waiting, State::Failed,
+         Request::None},
+        {"Start does nothing on the form", State::NameEntry, Input::Start, none, State::NameEntry,
+         Request::None},
+        {"nothing moves the village's screen back", State::Done, Input::Failed, village, State::Done,
+         Request::None},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        LoadingScene::Move move = LoadingScene::transition(row.from, row.input, row.facts);
+        EXPECT_EQ(move.state, row.to);
+        EXPECT_EQ(move.request, row.request);
+    }
+}
+
+// A device with its player but without a token (a server that hands out
+// none, or a lost token file) downloads at once: a server that never
+// answers 401 never sees a registration. Only a 401 registers the player
+// again, with the name the device knows (the account file, else the store's
+// record of the player) and its code, and the refused request goes again.
+TEST_F(LoadingSceneTest, AKnownPlayerWithoutATokenDownloadsAndRegistersAgainOnlyOnA401) {
     const std::string token = "0a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9";
     const std::string registration = "https://game.test/game/register/Old%20Gwen/";
     struct Case {
         const char* name;
-        std::string answer;
-        std::string authorization;  // sent with the downloads that follow
-        std::string retried;        // what "Try Again" sends after failed downloads
+        bool accountFile;  // else only the store names the player
     };
-    const Case cases[] = {
-        {"a server with tokens", R"({"player":{"id":27},"token":")" + token + R"("})", "Bearer " + token,
-         "https://game.test/game/world"},
-        {"a server from before tokens", R"({"player":{"id":27}})", "", registration},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c :
+         {Case{"the account file names the player", true}, Case{"an old data folder", false}}) {
         SCOPED_TRACE(c.name);
         registerAs(0);
         game().setPlayerId(27);
-        answer(R"({"players":[{"id":3,"name":"Bran"},{"id":27,"name":"Old Gwen"}],)"
-               R"("villages":[{"id":5,"name":"Oak"}]})");
+        if (c.accountFile) DeviceAccount::remember(27, "Old Gwen");
+        answer(R"({"players":[{"id":3,"name":"Bran"},{"id":27,"name":"Old Gwen"}],"villages":[]})");
         sent.clear();
         authorizations.clear();
         pending.clear();
         villagesMade = 0;
         LoadingScene& scene = launch();
-        EXPECT_EQ(sent, std::vector<std::string>{registration + code()});
-        EXPECT_EQ(visibleParts(scene), kLoadingState);
-
-        // Nothing but the registration's answer moves the scene on, though
-        // the store already holds a village.
-        answer("[]");
-        EXPECT_EQ(villagesMade, 0);
-        deliver(0, "");
-        EXPECT_EQ(visibleParts(scene), kFailedState);
-        press(scene, LoadingScene::kRetryMenuName);
-        EXPECT_EQ(sent, (std::vector<std::string>{registration + code(), registration + code()}));
-
-        deliver(1, c.answer);
-        EXPECT_EQ(sent, (std::vector<std::string>{registration + code(), registration + code(),
-                                                  "https://game.test/game/world",
+        EXPECT_EQ(sent, (std::vector<std::string>{"https://game.test/game/world",
                                                   "https://game.test/game/player/27"}));
-        EXPECT_EQ(authorizations, (std::vector<std::string>{"", "", c.authorization, c.authorization}));
-        deliver(2, "");
-        deliver(3, "");
-        press(scene, LoadingScene::kRetryMenuName);
-        ASSERT_GE(sent.size(), 5u);
-        EXPECT_EQ(sent[4].substr(0, c.retried.size()), c.retried);
+
+        deliver(0, R"({"map": [], "players": [{"id": 27, "name": "Old Gwen"}]})");
+        deliver(1, Http::Response(401, "this request needs the bearer token of the player it acts for"));
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[2], registration + code());
+        EXPECT_EQ(visibleParts(scene), kLoadingState);
+        deliver(2, R"({"player":{"id":27},"token":")" + token + R"("})");
+        ASSERT_EQ(sent.size(), 4u);
+        EXPECT_EQ(sent[3], "https://game.test/game/player/27");
+        EXPECT_EQ(authorizations[3], "Bearer " + token);
+        deliver(3, R"({"villages": [{"id": 5, "name": "Oak"}]})");
+        EXPECT_EQ(villagesMade, 1);
         EXPECT_EQ(game().getPlayerId(), 27);
-        EXPECT_EQ(villagesMade, 0);
+        EXPECT_EQ(DeviceAccount::playerName(), "Old Gwen");
+        engine::Director::instance().reset();
     }
 }
 
-// Without its player's name in the store there is nothing to register
-// again with: the device forgets the id and starts as on a first start.
-TEST_F(LoadingSceneTest, AnOldDataFolderWithoutThePlayersNameStartsAfresh) {
+// Without a name to register with, a 401 leaves nothing to prove the player
+// with: the device forgets the id and starts as on a first start.
+TEST_F(LoadingSceneTest, A401WithoutThePlayersNameStartsAfresh) {
     game().setPlayerId(27);
     answer(R"({"players":[{"id":3,"name":"Bran"}]})");
     LoadingScene& scene = launch();
-    EXPECT_EQ(sent, std::vector<std::string>{"https://game.test/game/players"});
+    deliver(1, Http::Response(401, "this request needs the bearer token of the player it acts for"));
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(lastPath(), "game/players");
     EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 0);
-    deliver(0, R"([{"name":"Bran"}])");
+    deliver(0, R"({"map": []})");
+    deliver(2, R"([{"name":"Bran"}])");
     EXPECT_EQ(visibleParts(scene), kNameEntryState);
     submit(scene, "Gwendolen");
     EXPECT_EQ(lastPath(), "game/register/Gwendolen/" + code());
+}
+
+// Settings replaced by garbage lose the player's id, but not the player:
+// the account file gives it back, and the device plays on as before.
+TEST_F(LoadingSceneTest, DamagedSettingsCostNothing) {
+    registerAs(27);
+    DeviceAccount::remember(27, "Gwen");
+    engine::Settings::instance().clearForTests();
+    DeviceAccount::resetForTests();
+    LoadingScene& scene = launch();
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"https://game.test/game/world", "https://game.test/game/player/27"}));
+    EXPECT_EQ(authorizations[1], "Bearer " + kDeviceToken);
+    EXPECT_EQ(engine::Settings::instance().getInteger("player_id"), 27);
+    deliver(1, R"({"villages": [{"id": 5, "name": "Oak"}]})");
+    EXPECT_EQ(villagesMade, 1);
+    (void)scene;
 }
 
 }  // namespace

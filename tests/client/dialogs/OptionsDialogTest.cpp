@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "store/ArmyModel.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 
 namespace {
 
@@ -255,7 +256,10 @@ TEST_F(OptionsDialogTest, WithoutACurrentVillageThereIsNothingToRename) {
     EXPECT_EQ(dialog->nameInput->text(), "");
 }
 
-TEST_F(OptionsDialogTest, ChangeSendsTheNameAsTypedAndCloses) {
+// The name goes as typed; the dialog waits for its answer, closes once the
+// name is taken, and keeps the name for mending when it is refused. An
+// empty name is refused before sending, in the server's words.
+TEST_F(OptionsDialogTest, ChangeSendsTheNameAsTypedAndClosesOnceItIsTaken) {
     oak();
     struct Case {
         const char* name;
@@ -266,7 +270,6 @@ TEST_F(OptionsDialogTest, ChangeSendsTheNameAsTypedAndCloses) {
         {"a new name", "New Oak", "village/rename/5/New%20Oak"},
         {"separators stay inside the segment", "a/b&c?", "village/rename/5/a%2Fb%26c%3F"},
         {"unchanged", "Oak", "village/rename/5/Oak"},
-        {"empty", "", "village/rename/5/"},
         {"kept spaces", " Oak ", "village/rename/5/%20Oak%20"},
     };
     for (const Case& c : cases) {
@@ -278,9 +281,27 @@ TEST_F(OptionsDialogTest, ChangeSendsTheNameAsTypedAndCloses) {
         tap(button("Change", dialog));
         EXPECT_EQ(sent.size(), 1u);
         EXPECT_EQ(lastPath(), c.path);
+        EXPECT_TRUE(shows("Wait a Moment...", dialog));
+        pending.back()(R"({"villages": [{"id": 5, "name": "Oak"}], "notice": "That name cannot be used."})");
+        EXPECT_EQ(dialog->nameInput->text(), c.typed);
+        EXPECT_NE(button("Change", dialog), nullptr);
+        EXPECT_TRUE(shows("That name cannot be used."));
+        engine::Node* notice = director().runningScene()->findChildByTag(MiniDialogLayer::kNoticeTag);
+        ASSERT_NE(notice, nullptr);
+        notice->removeFromParent();
+
+        tap(button("Change", dialog));
+        pending.back()(R"({"villages": [{"id": 5, "name": "New Oak"}]})");
         EXPECT_TRUE(childrenOf<OptionsDialog>(*director().runningScene()).empty());
         frame();
     }
+
+    OptionsDialog* dialog = open(OptionsDialog::createDialog());
+    dialog->nameInput->setText("");
+    sent.clear();
+    tap(button("Change", dialog));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(shows("A name needs 1 to 50 characters."));
 }
 
 TEST_F(OptionsDialogTest, EachRowPutsItsDialogInThePlaceOfTheOptions) {

@@ -266,12 +266,15 @@ TEST_F(SendResourcesDialogTest, SendShipsTheAmountsToTheTargetAndWaits) {
     frame();
     EXPECT_EQ(sent.size(), 1u);
 
-    // Nothing chosen is still sent: the server decides.
+    // Nothing chosen is refused before sending, as the server would.
     dialog->removeFromParent();
     frame();
     dialog = open(5);
+    sent.clear();
     tap(button("Send", dialog));
-    EXPECT_EQ(lastPath(), "resources/send/5/6/0-0-0-0");
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(shows("Choose what to send."));
+    EXPECT_NE(button("Send", dialog), nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "store/ResearchModel.h"
 #include "store/UnitModel.h"
 #include "support/TempDir.h"
+#include "ui/MiniDialogLayer.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(TrainingDialogTest, AVillageHoldsAtMostThreeSettlersTrainedOrInTraining) 
     }
 }
 
-TEST_F(TrainingDialogTest, AtZeroTheLastFiguresStayAndTrainSendsNothing) {
+TEST_F(TrainingDialogTest, AtZeroTheLastFiguresStayAndTrainIsRefusedBeforeSending) {
     TrainUnitDialog* dialog = open(TrainUnitDialog::createDialog(301));
     ASSERT_NE(dialog, nullptr);
     slide(dialog, 3);
@@ -268,6 +269,12 @@ TEST_F(TrainingDialogTest, AtZeroTheLastFiguresStayAndTrainSendsNothing) {
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(button("Train", dialog), nullptr) << "not busy with nothing sent";
     EXPECT_FALSE(shows("Wait a Moment...", dialog));
+    // Refused as the server would refuse it, in a box over the dialog.
+    engine::Node* notice = director().runningScene()->findChildByTag(MiniDialogLayer::kNoticeTag);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(shows("Choose how many to train.", notice));
+    tap(item("close_btn.png", notice));
+    EXPECT_EQ(director().runningScene()->findChildByTag(MiniDialogLayer::kNoticeTag), nullptr);
 
     slide(dialog, 2);
     EXPECT_EQ(figures(dialog), (std::vector<std::string>{"2", "200", "100", "0", "20", "0:03:14"}));

@@ -209,7 +209,8 @@ class FaultMatrixTest : public testing_support::VillageTest {
 
     static engine::Node* errorBox() {
         MasterScene* layer = village();
-        return layer ? layer->findChildByTag(MiniDialogLayer::kConnectionErrorTag) : nullptr;
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        return layer && scene ? scene->findChildByTag(MiniDialogLayer::kConnectionErrorTag) : nullptr;
     }
 
     // The server as it answers when all is well: the village renamed, so

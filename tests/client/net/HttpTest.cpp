@@ -14,10 +14,14 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
+#include "engine/PushClient.h"
 #include "net/ServerSide.h"
+#include "store/ForumModel.h"
+#include "store/VillageModel.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 #include "util/AccessToken.h"
+#include "util/DeviceAccount.h"
 
 namespace {
 
@@ -225,6 +229,174 @@ TEST_F(HttpAnswerTest, OnlyTheRegistrationsAnswerSetsThePlayer) {
     answerRegistration(R"({"player":{"id":999}})");
     EXPECT_EQ(raised.back(), events::kRegistered);
     EXPECT_EQ(game().getPlayerId(), 999);
+}
+
+// Each request's own caller hears what became of it: taken, refused (the
+// answer imported all the same, but no event raised and the notice shown),
+// or failed. A refusal is known by its "notice" alone: an answer without one
+// is taken, exactly as a server that knows no notices would have it.
+TEST_F(HttpAnswerTest, EachCallerHearsWhatBecameOfItsOwnRequest) {
+    registerAs(8);
+    std::vector<std::string> notices;
+    Http::getInstance()->setNoticeHandler(
+        [&notices](const std::string& notice) { notices.push_back(notice); });
+    struct Case {
+        const char* name;
+        std::string body;
+        RequestOutcome::Kind kind;
+        std::string notice;
+        Events raised;
+        int stored;  // the village's wood afterwards
+    };
+    const Case cases[] = {
+        {"taken",
+         R"({"villages":[{"id":4,"name":"Oak","wood":30}]})",
+         RequestOutcome::Kind::Done,
+         "",
+         {events::kDataUpdated},
+         30},
+        {"refused with a notice",
+         R"({"villages":[{"id":4,"name":"Oak","wood":40}],"notice":"Not enough stone."})",
+         RequestOutcome::Kind::Refused,
+         "Not enough stone.",
+         {},
+         40},
+        {"a notice that is no text counts as none",
+         R"({"villages":[{"id":4,"name":"Oak","wood":50}],"notice":7})",
+         RequestOutcome::Kind::Done,
+         "",
+         {events::kDataUpdated},
+         50},
+        {"a refused forum post keeps no list",
+         R"({"threads":[{"id":3,"title":"x"}],"notice":"A title is needed."})",
+         RequestOutcome::Kind::Refused,
+         "A title is needed.",
+         {},
+         50},
+        {"no answer", "", RequestOutcome::Kind::Failed, "", {events::kUpdateFailed}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised.clear();
+        notices.clear();
+        std::vector<RequestOutcome> heard;
+        ServerSide::getInstance()->trainUnit(4, 301, 5,
+                                             [&heard](const RequestOutcome& o) { heard.push_back(o); });
+        pending.back()(c.body);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].kind, c.kind);
+        EXPECT_EQ(heard[0].notice, c.notice);
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(notices,
+                  c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
+        EXPECT_EQ(static_cast<int>(VillageModel::getVillage(4).wood), c.stored);
+        EXPECT_TRUE(ForumModel::getInstance()->getThreads().empty());
+    }
+    Http::getInstance()->setNoticeHandler({});
+}
+
+// A refused registration is a failed update, as it always was, and its
+// caller learns the server's reason.
+TEST_F(HttpAnswerTest, ARefusedRegistrationTellsItsCallerWhy) {
+    std::vector<RequestOutcome> heard;
+    ServerSide::getInstance()->registerPlayer("ALDRIC", "dev-1",
+                                              [&heard](const RequestOutcome& o) { heard.push_back(o); });
+    pending.back()(R"({"player":{"id":0},"notice":"That name is taken."})");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, RequestOutcome::Kind::Refused);
+    EXPECT_EQ(heard[0].notice, "That name is taken.");
+    EXPECT_EQ(raised, Events{events::kUpdateFailed});
+    EXPECT_EQ(game().getPlayerId(), 0);
+}
+
+// A 401 is the server asking the device to prove itself anew: it registers
+// once more with the name and code it registered with, and every request
+// that met the 401 goes again with the new token. Nothing is registered
+// twice for a burst of 401s, and a request refused a second time fails.
+class NewTokenTest : public HttpAnswerTest {
+  protected:
+    void SetUp() override {
+        HttpAnswerTest::SetUp();
+        engine::PushClient::instance().init(folder.path(), "feedc0de");
+        registerAs(8);
+        DeviceAccount::remember(8, "Ann Lee");
+    }
+    static Http::Response refusedToken() {
+        return Http::Response(401, "this request needs the bearer token");
+    }
+    std::string registration() const { return "https://game.test/game/register/Ann%20Lee/feedc0de"; }
+
+    std::vector<RequestOutcome> heard;
+    OnAnswer record() {
+        return [this](const RequestOutcome& o) { heard.push_back(o); };
+    }
+};
+
+TEST_F(NewTokenTest, A401RegistersOnceAndSendsEveryWaitingRequestAgain) {
+    ServerSide::getInstance()->updateGameData(record());
+    ServerSide::getInstance()->sendMessage(3, "Hi", "x", record());
+    pending[0](refusedToken());
+    pending[1](refusedToken());
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2], registration());
+    EXPECT_TRUE(heard.empty()) << "the callers wait for the repeated requests";
+
+    pending[2](R"({"player":{"id":8},"token":")" + kToken + R"("})");
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3], sent[0]);
+    EXPECT_EQ(sent[4], sent[1]);
+    EXPECT_EQ(authorizations[3], "Bearer " + kToken);
+    EXPECT_EQ(authorizations[4], "Bearer " + kToken);
+    EXPECT_EQ(AccessToken::get(), kToken);
+    EXPECT_EQ(game().getPlayerId(), 8);
+
+    pending[3](R"({"villages":[{"id":4,"name":"Oak"}]})");
+    pending[4](refusedToken());
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kind, RequestOutcome::Kind::Done);
+    EXPECT_EQ(heard[1].kind, RequestOutcome::Kind::Failed) << "a second 401 is not asked about again";
+    EXPECT_TRUE(heard[1].unauthorized);
+    EXPECT_EQ(sent.size(), 5u);
+}
+
+TEST_F(NewTokenTest, WithoutANewTokenForTheSamePlayerTheWaitingRequestsFail) {
+    struct Case {
+        const char* name;
+        bool nameKnown;
+        std::string registrationAnswer;  // "" when no registration goes out
+        bool unauthorized;
+    };
+    const Case cases[] = {
+        {"no name to register with", false, "", true},
+        {"the registration is refused", true, R"({"player":{"id":0},"notice":"That name is taken."})", true},
+        {"the registration gets no answer", true, "<html>502</html>", false},
+        {"the world was made anew: another player", true,
+         R"({"player":{"id":31},"token":")" + kToken + R"("})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerAs(8);
+        if (c.nameKnown) {
+            DeviceAccount::remember(8, "Ann Lee");
+        } else {
+            DeviceAccount::forget();
+            game().setPlayerId(8);
+        }
+        sent.clear();
+        pending.clear();
+        heard.clear();
+        ServerSide::getInstance()->updateGameData(record());
+        pending[0](refusedToken());
+        if (!c.registrationAnswer.empty()) {
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[1], registration());
+            pending[1](c.registrationAnswer);
+        }
+        EXPECT_EQ(sent.size(), c.registrationAnswer.empty() ? 1u : 2u) << "nothing is sent again";
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].kind, RequestOutcome::Kind::Failed);
+        EXPECT_EQ(heard[0].unauthorized, c.unauthorized);
+    }
 }
 
 // The whole start-up through the engine's real HTTP client and a server on

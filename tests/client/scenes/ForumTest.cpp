@@ -45,6 +45,13 @@ class ForumTest : public testing_support::VillageTest {
         R"([{"id": 5, "parent_id": 0, "player_id": 8, "title": "Spring", "text": "Sow now", "created_at": "2024-03-01 10:00:00"},
             {"id": 12, "parent_id": 5, "player_id": 9, "title": "Re", "text": "Agreed", "created_at": "2024-03-05 07:08:09"}])";
 
+    // The answer to the last request sent, as the network delivers it to
+    // whoever sent it.
+    void replyToLast(const std::string& body) {
+        ASSERT_FALSE(pending.empty());
+        pending.back()(body);
+    }
+
     static ForumScene* forum() { return layer<ForumScene>(); }
     static TopicScene* topic() { return layer<TopicScene>(); }
     static ForumScene* openForum() {
@@ -296,7 +303,7 @@ TEST_F(ForumTest, ThreadOpensWhenItsPostsArrive) {
     EXPECT_NE(forum(), nullptr) << "nothing new before the posts";
 
     raised.clear();
-    answer(std::string(R"({"posts": )") + kPosts + "}");
+    replyToLast(std::string(R"({"posts": )") + kPosts + "}");
     EXPECT_EQ(raised, std::vector<std::string>{"Fourm Loaded"}) << "others still hear the forum";
     frame();
     ASSERT_NE(topic(), nullptr);
@@ -351,11 +358,11 @@ TEST_F(ForumTest, FailedRequestsAreAskedAgainUntilTheScreenLeaves) {
         SCOPED_TRACE(c.name);
         c.open(*this);
         size_t before = sent.size();
-        answer("");
+        replyToLast("");
         wait(1);
         EXPECT_EQ(forumPathsSince(before), std::vector<std::string>{c.retried});
 
-        answer("");
+        replyToLast("");
         game().runScene(GameManager::kOuterVillage);
         frame();
         before = sent.size();
@@ -391,7 +398,7 @@ TEST_F(ForumTest, FailedPostGivesSendBack) {
     write("Re", "Yes");
     tap(button("Send"));
     EXPECT_EQ(button("Send"), nullptr);
-    answer("");
+    replyToLast("");
     ASSERT_NE(dialog(), nullptr);
     EXPECT_NE(button("Send"), nullptr);
     EXPECT_FALSE(shows("Wait a Moment..."));
@@ -399,7 +406,7 @@ TEST_F(ForumTest, FailedPostGivesSendBack) {
 
     tap(button("Send"));
     EXPECT_EQ(lastPath(), "forum/8/0/5/Re/Yes");
-    answer(std::string(R"({"posts": )") + kPosts + "}");
+    replyToLast(std::string(R"({"posts": )") + kPosts + "}");
     frame();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_NE(webView(), nullptr);
@@ -414,10 +421,10 @@ TEST_F(ForumTest, ListKeepsAnUnsentThreadAndGivesSendBack) {
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->textInput()->text(), "Draft");
     tap(button("Send"));
-    answer("");
+    replyToLast("");
     EXPECT_NE(button("Send"), nullptr);
     tap(button("Send"));
-    answer(R"({"threads": []})");
+    replyToLast(R"({"threads": []})");
     EXPECT_EQ(dialog(), nullptr);
 }
 

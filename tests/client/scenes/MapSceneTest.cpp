@@ -209,9 +209,14 @@ TEST_F(MapSceneTest, ATouchThatMovesTenPointsTapsItsSquareAndElevenOnlyScrolls) 
         bool opens;
     };
     const Case cases[] = {
-        {"still", {0, 0}, true},          {"10 to the right", {10, 0}, true},    {"10 down", {0, -10}, true},
-        {"10 up", {0, 10}, true},         {"11 to the left", {-11, 0}, false},   {"11 down", {0, -11}, false},
-        {"10 each way", {10, -10}, true}, {"11 left and 2 down", {-11, -2}, false},
+        {"still", {0, 0}, true},
+        {"10 to the right", {10, 0}, true},
+        {"10 down", {0, -10}, true},
+        {"10 up", {0, 10}, true},
+        {"11 to the left", {-11, 0}, false},
+        {"11 down", {0, -11}, false},
+        {"10 each way", {10, -10}, true},
+        {"11 left and 2 down", {-11, -2}, false},
     };
     home(10, -4, 2);  // the window runs from (-1, -15) to (21, 7)
     for (const Case& c : cases) {
@@ -444,9 +449,11 @@ TEST_F(MapSceneTest, UpdateFailedShowsOneConnectionErrorBoxWhoseReloadAsksForThe
     MapScene* map = showMap();
     tap(Vec2(315, 315));
     dispatcher().dispatchCustomEvent("Update Failed");
-    auto boxes = childrenOf<MiniDialogLayer>(*map);
+    engine::Scene& scene = *director().runningScene();
+    auto boxes = childrenOf<MiniDialogLayer>(scene);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->localZOrder(), 13) << "above the square's dialog";
+    EXPECT_EQ(boxes[0]->localZOrder(), MiniDialogLayer::kOverlayZ)
+        << "above the square's dialog and the menu";
     EXPECT_EQ(boxes[0]->tag(), 166);
     EXPECT_TRUE(shows("Connection Error", boxes[0]));
     EXPECT_TRUE(shows("Last request to game server failed, We need to reload the game.", boxes[0]));
@@ -454,11 +461,11 @@ TEST_F(MapSceneTest, UpdateFailedShowsOneConnectionErrorBoxWhoseReloadAsksForThe
     EXPECT_FALSE(director().hasPendingSceneChange());
 
     for (int i = 0; i < 3; ++i) dispatcher().dispatchCustomEvent("Update Failed");
-    EXPECT_EQ(childrenOf<MiniDialogLayer>(*map).size(), 1u);
+    EXPECT_EQ(childrenOf<MiniDialogLayer>(scene).size(), 1u);
     tap(button("Reload"));
     EXPECT_EQ(lastPath(), "game/player/8");
     frame();
-    EXPECT_TRUE(childrenOf<MiniDialogLayer>(*map).empty());
+    EXPECT_TRUE(childrenOf<MiniDialogLayer>(scene).empty());
 }
 
 }  // namespace

@@ -272,9 +272,10 @@ TEST_F(MasterSceneTest, UpdateFailedShowsTheConnectionErrorBoxWhoseReloadAsksFor
     oneVillage();
     MasterScene* layer = show(1);
     dispatcher().dispatchCustomEvent("Update Failed");
-    auto boxes = childrenOf<MiniDialogLayer>(*layer);
+    engine::Scene& scene = *director().runningScene();
+    auto boxes = childrenOf<MiniDialogLayer>(scene);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->localZOrder(), 13);
+    EXPECT_EQ(boxes[0]->localZOrder(), MiniDialogLayer::kOverlayZ) << "above the main menu and its dialogs";
     EXPECT_TRUE(shows("Connection Error", boxes[0]));
     EXPECT_TRUE(shows("Last request to game server failed, We need to reload the game.", boxes[0]));
     // The scene stays as it was.
@@ -284,11 +285,11 @@ TEST_F(MasterSceneTest, UpdateFailedShowsTheConnectionErrorBoxWhoseReloadAsksFor
     tap(button("Reload"));
     EXPECT_EQ(lastPath(), "game/player/8");
     frame();
-    EXPECT_TRUE(childrenOf<MiniDialogLayer>(*layer).empty());
+    EXPECT_TRUE(childrenOf<MiniDialogLayer>(scene).empty());
 
     // Failures that come in a row show one box, not a pile of them.
     for (int i = 0; i < 3; ++i) dispatcher().dispatchCustomEvent("Update Failed");
-    EXPECT_EQ(childrenOf<MiniDialogLayer>(*layer).size(), 1u);
+    EXPECT_EQ(childrenOf<MiniDialogLayer>(scene).size(), 1u);
 }
 
 TEST_F(MasterSceneTest, ResourceBarsShowStockAgainstCapacityAndAnEmptyBarForNoCapacity) {

@@ -16,6 +16,7 @@
 #include "scenes/MessageScene.h"
 #include "scenes/MessagesScene.h"
 #include "store/MessageModel.h"
+#include "ui/MiniDialogLayer.h"
 
 namespace {
 
@@ -351,10 +352,8 @@ TEST_F(MessagesTest, OpeningALetterMarksItReadUnlessThePlayerSentIt) {
          {"messages/read/6/8"}},
         {"sent by the player", {.id = 6, .sender = 8, .receiver = 9}, 6, {}},
         {"to himself", {.id = 6, .sender = 8, .receiver = 8}, 6, {"messages/read/6/8"}},
-        {"an id the store lacks: the empty record",
-         {.id = 6, .sender = 9, .receiver = 8},
-         40,
-         {"messages/read/0/8"}},
+        // A letter deleted meanwhile must not ask for letter 0.
+        {"an id the store lacks: the empty record", {.id = 6, .sender = 9, .receiver = 8}, 40, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +404,48 @@ TEST_F(MessagesTest, ReplyWritesToTheOtherSideOfTheLetter) {
 // Delete waits for the import of the answer, and then returns to the list
 // only if the letter is still on show: the list is made once however the
 // player moved in between.
-TEST_F(MessagesTest, DeleteReturnsToTheListAfterTheNextImportOnlyFromTheLetter) {
+// The letter waits for the answer to its own deletion: the mark-read answer
+// that is still out when Delete is tapped, whenever it comes, does not take
+// the player back to a list that still holds the letter.
+TEST_F(MessagesTest, AMarkReadAnswerDoesNotPassForTheDeletion) {
+    for (bool readAnswerFirst : {true, false}) {
+        SCOPED_TRACE(readAnswerFirst ? "the mark-read answer first" : "the deletion's answer first");
+        int listsMade = 0;
+        GameManager::setSceneFactory(GameManager::kMessageList, [&listsMade] {
+            ++listsMade;
+            return MessagesScene::createScene();
+        });
+        letters({{.id = 4, .sender = 9, .receiver = 8, .read = false}});
+        sent.clear();
+        pending.clear();
+        openLetter(4);
+        ASSERT_EQ(lastPath(), "messages/read/4/8");
+        tap(item("btn_delete.png"));
+        ASSERT_EQ(lastPath(), "messages/delete/4/8");
+        const std::string stillThere =
+            R"({"villages": [], "messages": [{"id": 4, "sender": 9, "receiver": 8, "is_read": 1, "title": "x"}]})";
+        const std::string gone = R"({"villages": [], "messages": []})";
+        if (readAnswerFirst) {
+            pending[0](stillThere);
+            frame();
+            EXPECT_EQ(listsMade, 0) << "still on the letter";
+            EXPECT_NE(layer<MessageScene>(), nullptr);
+            pending[1](gone);
+        } else {
+            pending[1](gone);
+            frame();
+            EXPECT_EQ(listsMade, 1);
+            pending[0](gone);
+        }
+        frame();
+        EXPECT_EQ(listsMade, 1);
+        ASSERT_NE(layer<MessagesScene>(), nullptr);
+        EXPECT_EQ(MessageModel::getMessage(4).ident, 0);
+        registerScenes();
+    }
+}
+
+TEST_F(MessagesTest, DeleteReturnsToTheListOnItsAnswerOnlyFromTheLetter) {
     enum class Meanwhile { Stays, BackBeforeTheNextFrame, BackAndToTheOutbox };
     struct Case {
         const char* name;
@@ -443,7 +483,7 @@ TEST_F(MessagesTest, DeleteReturnsToTheListAfterTheNextImportOnlyFromTheLetter) 
             frame();
             tap(folderButton("Outbox"));
         }
-        answer(R"({"villages": [], "messages": []})");
+        pending.back()(R"({"villages": [], "messages": []})");
         frame();
         EXPECT_EQ(listsMade, 1);
         MessagesScene* mailbox = layer<MessagesScene>();
@@ -454,7 +494,7 @@ TEST_F(MessagesTest, DeleteReturnsToTheListAfterTheNextImportOnlyFromTheLetter) 
     }
 }
 
-// Sent as typed, empty texts too: to one player, or to the sender's own
+// Sent as typed, an empty text too: to one player, or to the sender's own
 // alliance, which the request does not name.
 TEST_F(MessagesTest, SendGoesToThePlayerOrTheAllianceOnceWhateverTheTaps) {
     struct Case {
@@ -466,8 +506,8 @@ TEST_F(MessagesTest, SendGoesToThePlayerOrTheAllianceOnceWhateverTheTaps) {
     const Case cases[] = {
         {"to a player", 9, false, "Hi there", "See you", "messages/create/8/9/Hi%20there/See%20you"},
         {"to the alliance", 3, true, "Hi there", "See you", "messages/alliance/8/Hi%20there/See%20you"},
-        {"empty texts to a player", 9, false, "", "", "messages/create/8/9//"},
-        {"empty texts to the alliance", 3, true, "", "", "messages/alliance/8//"},
+        {"an empty text to a player", 9, false, "Hi", "", "messages/create/8/9/Hi/"},
+        {"an empty text to the alliance", 3, true, "Hi", "", "messages/alliance/8/Hi/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,9 +549,10 @@ TEST_F(MessagesTest, TheDialogNeedsAnAddresseeAndStopsTypingAtTheMaximums) {
 }
 
 // Nothing but the dialog itself would ever end its waiting over the letter:
-// an import after sending closes it, a failure gives Send back with the
-// texts kept, and an import before any sending leaves it alone.
-TEST_F(MessagesTest, TheDialogClosesOnTheNextImportAfterSendingAndGivesSendBackOnFailure) {
+// the answer to its own letter closes it, a failure or a refusal gives Send
+// back with the texts kept (a refusal with the server's reason above it),
+// and any other answer leaves it alone, before sending or after.
+TEST_F(MessagesTest, TheDialogClosesOnTheAnswerToItsLetterAndGivesSendBackOnFailureOrRefusal) {
     SendMessageDialog* dialog = openDialog(9, false);
     type(dialog->titleInput(), "Truce");
     type(dialog->bodyInput(), "At dawn.");
@@ -519,22 +560,54 @@ TEST_F(MessagesTest, TheDialogClosesOnTheNextImportAfterSendingAndGivesSendBackO
     frame();
     ASSERT_EQ(dialogs().size(), 1u);
 
-    tap(button("Send"));
-    answer("");
-    ASSERT_EQ(raised.back(), "Update Failed");
-    frame();
-    ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_FALSE(dialog->isSending());
-    EXPECT_FALSE(shows("Wait a Moment..."));
-    EXPECT_EQ(dialog->titleInput()->text(), "Truce");
-    EXPECT_EQ(dialog->bodyInput()->text(), "At dawn.");
+    struct Attempt {
+        const char* name;
+        std::string answer;
+        const char* notice;  // shown above everything, "" for none
+    };
+    const Attempt failing[] = {
+        {"no answer", "", ""},
+        {"refused", R"({"villages": [], "notice": "That player is not there."})",
+         "That player is not there."},
+    };
+    for (const Attempt& attempt : failing) {
+        SCOPED_TRACE(attempt.name);
+        tap(button("Send"));
+        answer("{}");  // someone else's answer meanwhile
+        ASSERT_TRUE(dialog->isSending());
+        pending.back()(attempt.answer);
+        frame();
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_FALSE(dialog->isSending());
+        EXPECT_FALSE(shows("Wait a Moment..."));
+        EXPECT_NE(button("Send"), nullptr);
+        EXPECT_EQ(dialog->titleInput()->text(), "Truce");
+        EXPECT_EQ(dialog->bodyInput()->text(), "At dawn.");
+        EXPECT_EQ(shows(attempt.notice), *attempt.notice != '\0');
+        if (auto* box = director().runningScene()->findChildByTag(MiniDialogLayer::kNoticeTag))
+            box->removeFromParent();
+    }
 
     sent.clear();
     tap(button("Send"));
     EXPECT_EQ(lastPath(), "messages/create/8/9/Truce/At%20dawn.");
-    answer("{}");
+    pending.back()("{}");
     frame();
     EXPECT_TRUE(dialogs().empty());
+}
+
+// A letter without a title is refused before it is sent, in the server's
+// words, and the dialog keeps what was typed.
+TEST_F(MessagesTest, ALetterWithoutATitleIsRefusedBeforeSending) {
+    SendMessageDialog* dialog = openDialog(9, false);
+    type(dialog->bodyInput(), "No title here.");
+    sent.clear();
+    tap(button("Send"));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(shows("A title is needed."));
+    EXPECT_FALSE(dialog->isSending());
+    EXPECT_NE(button("Send"), nullptr);
+    EXPECT_EQ(dialog->bodyInput()->text(), "No title here.");
 }
 
 // On the full-screen scenes the back key ends the game; over the letter the

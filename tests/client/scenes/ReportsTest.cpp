@@ -392,9 +392,9 @@ TEST_F(ReportsTest, BackAndReplyBothReturnToTheList) {
     }
 }
 
-// The report stays on screen until the removal's answer has been imported;
-// further taps on delete send nothing more.
-TEST_F(ReportsTest, DeleteReturnsToTheListOnceTheNextDownloadHasArrived) {
+// The report stays on screen until the removal's own answer has been
+// imported; further taps on delete send nothing more.
+TEST_F(ReportsTest, DeleteReturnsToTheListOnceItsAnswerHasArrived) {
     twoReports();
     open(3);
     sent.clear();
@@ -405,7 +405,11 @@ TEST_F(ReportsTest, DeleteReturnsToTheListOnceTheNextDownloadHasArrived) {
     frame();
     EXPECT_EQ(game().getCurrentScene(), GameManager::kReport);
 
-    answer(stateWithoutReport3());
+    // Another answer (the mark-read one, say) is not the removal's.
+    answer(R"({"villages": []})");
+    frame();
+    EXPECT_EQ(game().getCurrentScene(), GameManager::kReport);
+    pending.back()(stateWithoutReport3());
     frame();
     EXPECT_EQ(game().getCurrentScene(), GameManager::kReportList);
     EXPECT_FALSE(shows("Oak attacks Elm"));
@@ -429,19 +433,15 @@ TEST_F(ReportsTest, DeleteReturnsToTheListOnlyFromTheReportItRemoves) {
         twoReports();
         open(3);
         tap(item("btn_delete.png"));
+        Http::BodyCallback removal = pending.back();
         tap(item("btn_back.png"));
         frame();
         if (c.reopened) open(c.reopened);
         int scene = game().getCurrentScene();
-        size_t listeners = dispatcher().listenerCount();
         raised.clear();
-        answer(stateWithoutReport3());
+        removal(stateWithoutReport3());
         ASSERT_EQ(raised, std::vector<std::string>{"Data Updated"});
         EXPECT_EQ(director().hasPendingSceneChange(), c.returns);
-        // Gone after its one call, wherever the player is.
-        if (!c.returns) {
-            EXPECT_EQ(dispatcher().listenerCount(), listeners - 1);
-        }
         frame();
         EXPECT_EQ(game().getCurrentScene(), c.returns ? GameManager::kReportList : scene);
     }

@@ -7,6 +7,7 @@
 
 #include "client/ui/UiFixture.h"
 #include "engine/Audio.h"
+#include "engine/EditBox.h"
 #include "engine/FileUtils.h"
 #include "engine/Menu.h"
 #include "ui/Labels.h"
@@ -195,6 +196,53 @@ TEST_F(DialogTest, BusyStateTakesActionButtonsInsideRowsAndUntaggedMenus) {
     EXPECT_EQ(labelsShowing(*scene, "Wait a Moment...").size(), 1u);
     tap(Vec2(384, 300));
     EXPECT_EQ(presses, 0);
+}
+
+// What the answer to the dialog's own request does to its busy state: a
+// refusal or a failure gives the buttons back where they were, working, with
+// whatever was typed untouched; an answer that was taken leaves the dialog
+// busy (the screen rebuilds, or the dialog closes itself). An answer that
+// comes after the dialog has gone finds nothing to do.
+TEST_F(DialogTest, TheAnswerToItsOwnRequestEndsTheBusyStateUnlessItWasTaken) {
+    struct Case {
+        const char* name;
+        RequestOutcome::Kind kind;
+        bool buttonsBack;
+    };
+    const Case cases[] = {
+        {"refused", RequestOutcome::Kind::Refused, true},
+        {"failed", RequestOutcome::Kind::Failed, true},
+        {"taken", RequestOutcome::Kind::Done, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingDialog* dialog = openDialog();
+        int presses = 0;
+        auto row = engine::Node::create();
+        auto rowMenu = engine::Menu::create(GameUtilities::createButton(
+            "Send", [&presses](engine::Node*) { ++presses; }, Vec2(384, 300)));
+        rowMenu->setPosition(0, 0);
+        row->addChild(std::move(rowMenu));
+        dialog->addChild(std::move(row), 11);
+        auto input = GameUtilities::createInput("Dear Bran", Vec2(384, 600), Vec2(0.5f, 0.5f), 25);
+        engine::EditBox* typed = dialog->addChild(std::move(input), 11);
+
+        OnAnswer answered = dialog->startAction();
+        EXPECT_TRUE(dialog->isBusy());
+        answered({c.kind, "Not enough stone."});
+        EXPECT_EQ(dialog->isBusy(), !c.buttonsBack);
+        EXPECT_EQ(labelsShowing(*scene, "Send").size(), c.buttonsBack ? 1u : 0u);
+        EXPECT_EQ(labelsShowing(*scene, "Wait a Moment...").size(), c.buttonsBack ? 0u : 1u);
+        EXPECT_EQ(typed->text(), "Dear Bran");
+        tap(Vec2(384, 300));
+        EXPECT_EQ(presses, c.buttonsBack ? 1 : 0);
+
+        // Busy again, then gone before its answer.
+        if (c.buttonsBack) answered = dialog->startAction();
+        dialog->closeDialog(nullptr);
+        engine::Director::instance().purgeRetired();
+        answered({RequestOutcome::Kind::Refused, ""});
+    }
 }
 
 class MiniDialogTest : public UiTest {};

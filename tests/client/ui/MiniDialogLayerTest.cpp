@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "util/GameUtilities.h"
 
 #include "client/ui/UiFixture.h"
 
@@ -30,7 +35,7 @@ TEST_F(ConnectionErrorTest, ABurstOfFailuresShowsOneBox) {
     EXPECT_EQ(MiniDialogLayer::showConnectionError(*scene, 13, reload), nullptr);
     EXPECT_EQ(boxes(), std::vector<MiniDialogLayer*>{box});
     EXPECT_EQ(box->tag(), 166);
-    EXPECT_EQ(box->localZOrder(), 13);
+    EXPECT_EQ(box->localZOrder(), MiniDialogLayer::kOverlayZ);
     EXPECT_NE(labelShowing(*box, "Connection Error"), nullptr);
     EXPECT_NE(labelShowing(*box, "Last request to game server failed, We need to reload the game."), nullptr);
 
@@ -56,6 +61,58 @@ TEST_F(ConnectionErrorTest, ReloadRunsTheBoxsOwnCallbackOnceThenCloses) {
     EXPECT_EQ(shownDuringReload, std::vector<bool>{true});
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(sent.empty()) << "the box's own reload, not the game's default";
+}
+
+// Raised by the village layer while a dialog of the menu layer (above it)
+// is open, the box still stands above the dialog, and nothing beneath it
+// takes a tap or the back key until it is closed. An action's notice is
+// such a box too, one at a time.
+TEST_F(ConnectionErrorTest, TheBoxesThatAnswerThePlayerStandAboveEverythingAndTakeEveryTap) {
+    engine::Layer* village = scene->addChild(engine::Layer::create(), 0);
+    engine::Layer* menu = scene->addChild(engine::Layer::create(), 2);
+    int presses = 0;
+    auto button = GameUtilities::createButton(
+        "Buy", [&presses](engine::Node*) { ++presses; }, engine::Vec2(384, 512));
+    auto buttons = engine::Menu::create(std::move(button));
+    buttons->setPosition(0, 0);
+    menu->addChild(std::move(buttons), 10);
+
+    struct Case {
+        const char* name;
+        std::function<MiniDialogLayer*()> raise;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the connection error", [&] { return MiniDialogLayer::showConnectionError(*village, 13); },
+         "Connection Error"},
+        {"an action's notice", [] { return MiniDialogLayer::showNotice("Not enough gold."); }, "Not Done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniDialogLayer* box = c.raise();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->parent(), scene);
+        EXPECT_GT(box->localZOrder(), menu->localZOrder());
+        EXPECT_NE(labelShowing(*box, c.title), nullptr);
+        tap(engine::Vec2(384, 512));
+        tap(engine::Vec2(20, 20));
+        EXPECT_EQ(presses, 0);
+        EXPECT_EQ(box->parent(), scene);
+        // The back key closes the box alone.
+        engine::KeyEvent back;
+        back.key = engine::KeyCode::Back;
+        engine::Director::instance().eventDispatcher().keyReleased(back);
+        EXPECT_EQ(box->parent(), nullptr);
+        tap(engine::Vec2(384, 512));
+        EXPECT_EQ(presses, 1);
+        presses = 0;
+    }
+
+    MiniDialogLayer* first = MiniDialogLayer::showNotice("Not enough gold.");
+    MiniDialogLayer* second = MiniDialogLayer::showNotice("Not enough stone.");
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(boxes(), std::vector<MiniDialogLayer*>{second});
+    EXPECT_NE(labelShowing(*second, "Not enough stone."), nullptr);
 }
 
 }  // namespace

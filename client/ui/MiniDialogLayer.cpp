@@ -15,6 +15,9 @@ using engine::Vec2;
 
 namespace {
 
+// How much of the screen beneath a box that stands above all shows through.
+constexpr uint8_t kShadeAlpha = 140;
+
 std::function<void()>& defaultReload() {
     static std::function<void()> reload;
     return reload;
@@ -70,7 +73,15 @@ MiniDialogLayer* MiniDialogLayer::showNotice(const std::string& text) {
     return addOnTop(*scene, kOverlayZ, kNoticeTag, std::move(box));
 }
 
+// The screen beneath is shaded, so that the box reads as the one thing that
+// answers now.
 void MiniDialogLayer::makeModal() {
+    engine::Color shade = ui::kDarkBrown;
+    shade.a = kShadeAlpha;
+    auto cover = engine::ColorLayer::create(shade);
+    cover->setContentSize(visibleSize);
+    addChild(std::move(cover), ui::kFrameZ - 1);
+
     engine::EventDispatcher& dispatcher = engine::Director::instance().eventDispatcher();
     auto touches = engine::TouchListener::create();
     touches->swallowTouches = true;

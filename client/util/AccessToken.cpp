@@ -7,26 +7,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "util/FolderFile.h"
 
 namespace {
 
 constexpr const char* kFileName = "token";
 constexpr size_t kLength = 64;
-
-// The copy in memory and the file it came from. A changed data folder is a
-// different device's home, so its file is read afresh.
-struct Cache {
-    bool loaded = false;
-    std::string path;
-    std::string token;
-};
-
-Cache& cache() {
-    static Cache kept;
-    return kept;
-}
-
-std::string currentPath() { return engine::FileUtils::instance().writablePath(kFileName); }
 
 // One byte more than a token is read, which is enough to tell a longer file
 // from a token without reading a damaged file of any size whole.
@@ -42,37 +28,31 @@ std::string readFile(const std::string& path) {
     return "";
 }
 
-Cache& current() {
-    Cache& kept = cache();
-    std::string path = currentPath();
-    if (!kept.loaded || kept.path != path) {
-        kept.token = readFile(path);
-        kept.path = std::move(path);
-        kept.loaded = true;
-    }
-    return kept;
+FolderFile<std::string>& kept() {
+    static FolderFile<std::string> file(kFileName, readFile);
+    return file;
 }
 
 }  // namespace
 
-const std::string& AccessToken::get() { return current().token; }
+const std::string& AccessToken::get() { return kept().value(); }
 
 bool AccessToken::store(const std::string& token) {
     if (!isValid(token)) return false;
-    Cache& kept = current();
-    kept.token = token;
-    if (kept.path.empty()) return true;
+    kept().value() = token;
+    const std::string& path = kept().path();
+    if (path.empty()) return true;
     // The temporary file is made with mode 0600 before a byte is written,
     // and only a rename puts it in place.
-    return engine::FileUtils::writeFileAtomic(kept.path, token, 0600);
+    return engine::FileUtils::writeFileAtomic(path, token, 0600);
 }
 
 void AccessToken::forget() {
-    Cache& kept = current();
-    kept.token.clear();
-    if (kept.path.empty()) return;
+    kept().value().clear();
+    const std::string& path = kept().path();
+    if (path.empty()) return;
     std::error_code error;
-    std::filesystem::remove(kept.path, error);
+    std::filesystem::remove(path, error);
     if (error)
         engine::log(engine::LogLevel::Warning, "token", "cannot remove the token file: " + error.message());
 }
@@ -83,4 +63,4 @@ bool AccessToken::isValid(std::string_view text) {
            });
 }
 
-void AccessToken::resetForTests() { cache() = Cache{}; }
+void AccessToken::resetForTests() { kept().forgetCopy(); }

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/MainQueue.h"
 #include "engine/Settings.h"
 #include "net/GameEvents.h"
 #include "net/Http.h"
@@ -61,6 +65,25 @@ class GameTest : public ::testing::Test {
     }
 
     static GameManager& game() { return *GameManager::getInstance(); }
+
+    // Sends every request over the engine's real HTTP client to `baseUrl`,
+    // with short limits that keep a test of failures short.
+    static void playOverHttp(const std::string& baseUrl, long totalTimeoutMs) {
+        Http::setBaseUrl(baseUrl);
+        Http::getInstance()->setTransport({});
+        engine::HttpClient::Options options = engine::HttpClient::instance().options();
+        options.connectTimeoutMs = 2000;
+        options.totalTimeoutMs = totalTimeoutMs;
+        engine::HttpClient::instance().setOptions(options);
+    }
+    // Waits for the transfers under way to end and hands their answers to
+    // the game, so that none reaches the next test.
+    static void awaitTransfers() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine::HttpClient::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        engine::MainQueue::instance().drain();
+    }
 
     // The path of the last request, without the base URL.
     std::string lastPath() const {

@@ -37,23 +37,19 @@ class ReturningPlayerTest : public testing_support::VillageTest {
     void SetUp() override {
         VillageTest::SetUp();
         registerAs(0);
-        Http::getInstance()->setTransport({});
-        engine::HttpClient::Options options;
-        options.connectTimeoutMs = 2000;
-        options.totalTimeoutMs = 5000;
-        engine::HttpClient::instance().setOptions(options);
+        playOverHttp("http://127.0.0.1:1", 5000);
         engine::PushClient::instance().init(folder.path(), "5eed0123");
     }
 
     void TearDown() override {
-        settle();
+        awaitTransfers();
         VillageTest::TearDown();
     }
 
     // A new start of the game on the same data folder: nothing of the last
     // run stays in memory, the settings are read from their file.
     void startAgain() {
-        settle();
+        awaitTransfers();
         director().reset();
         GameManager::resetForTests();
         AccessToken::resetForTests();
@@ -90,13 +86,6 @@ class ReturningPlayerTest : public testing_support::VillageTest {
         ASSERT_NE(input, nullptr);
         input->setText(name);
         tap(loading()->findChildByName(LoadingScene::kSubmitMenuName)->children().front().get());
-    }
-
-    void settle() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpClient::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        engine::MainQueue::instance().drain();
     }
 };
 
@@ -173,7 +162,7 @@ TEST_F(ReturningPlayerTest, TheReferenceServerGivesALostTokenBackToTheSamePlayer
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.name);
-        settle();
+        awaitTransfers();
         for (const std::string& file : loss.files) std::remove(folder.file(file).c_str());
         startAgain();
         ASSERT_TRUE(villageShown());

@@ -33,21 +33,13 @@ class AnswerOrderTest : public testing_support::VillageTest {
     void SetUp() override {
         VillageTest::SetUp();
         ASSERT_TRUE(server.start());
-        Http::setBaseUrl(server.url());
-        Http::getInstance()->setTransport({});
-        engine::HttpClient::Options options;
-        options.connectTimeoutMs = 2000;
-        options.totalTimeoutMs = 5000;
-        engine::HttpClient::instance().setOptions(options);
+        playOverHttp(server.url(), 5000);
         players(R"([{"id": 8, "name": "Ann"}, {"id": 9, "name": "Bea"}])");
     }
 
     void TearDown() override {
         server.stop();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpClient::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(milliseconds(2));
-        engine::MainQueue::instance().drain();
+        awaitTransfers();
         VillageTest::TearDown();
     }
 

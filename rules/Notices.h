@@ -10,6 +10,9 @@
 
 namespace rules::notices {
 
+// The member of an answer that carries the reason, on both sides of the wire.
+inline constexpr const char* kMember = "notice";
+
 // A training order for no units.
 inline constexpr const char* kChooseCount = "Choose how many to train.";
 // A letter or a forum post without a title.

@@ -1,6 +1,7 @@
 #include "server/Account.h"
 
 #include "server/Database.h"
+#include "server/Notice.h"
 
 namespace server {
 
@@ -45,12 +46,12 @@ int64_t Account::golds() const {
 }
 
 bool Account::spendGold(int64_t amount) {
-    if (amount < 0) return false;
+    if (amount < 0) return context_.refuse("A price cannot be below zero.");
     context_.db.query("UPDATE players SET golds = golds - ?1 WHERE id = ?2 AND golds >= ?1")
         .bind(1, amount)
         .bind(2, player_)
         .run();
-    return context_.db.changes() == 1;
+    return context_.db.changes() == 1 || context_.refuse(notices::kNotEnoughGold);
 }
 
 int64_t Account::boostEnd(rules::Boost boost) const {

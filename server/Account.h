@@ -13,7 +13,8 @@ class Account {
     Account(WorldContext& context, int player) : context_(context), player_(player) {}
 
     int64_t golds() const;
-    // Takes `amount` gold; false, taking nothing, when there is not enough.
+    // Takes `amount` gold; false, taking nothing, when there is not enough
+    // ("Not enough gold.").
     bool spendGold(int64_t amount);
     int64_t boostEnd(rules::Boost boost) const;
     bool boostActive(rules::Boost boost, int64_t time) const { return boostEnd(boost) > time; }

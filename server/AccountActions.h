@@ -16,10 +16,11 @@ class AccountActions {
         std::string token;  // the player's new token, see Credentials
     };
 
-    // A new player with one village near the map's centre; refused when the
-    // name is not 4 to 25 characters of text once cleaned (server/PlayerNames.h)
-    // or is taken, also by a name that differs only in case or form, or the
-    // code is not acceptable. A taken name sent with the (non-empty) code it was
+    // A new player with one village near the map's centre; refused, with
+    // the reason in the context's notice, when the name is not 4 to 25
+    // characters of text once cleaned (server/PlayerNames.h) or is taken,
+    // also by a name that differs only in case or form, or the code is not
+    // acceptable. A taken name sent with the (non-empty) code it was
     // registered with is the same registration again: it answers that
     // player with a new token, and the old token stops working.
     Registration registerPlayer(const std::string& name, const std::string& code);
@@ -29,6 +30,10 @@ class AccountActions {
     static constexpr int kStartingStock = 750;
 
   private:
+    // The registration of `player` with a new token; refused when none
+    // could be made.
+    Registration withToken(int player);
+
     WorldContext& context_;
 };
 

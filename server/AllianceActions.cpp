@@ -1,6 +1,7 @@
 #include "server/AllianceActions.h"
 
 #include "server/Database.h"
+#include "server/Notice.h"
 #include "server/TextRules.h"
 #include "server/Villages.h"
 
@@ -18,14 +19,14 @@ int AllianceActions::founderOfAllianceOf(WorldContext& context, int player) {
 }
 
 bool AllianceActions::validTexts(const std::string& name, const std::string& description) const {
-    return TextRules::name(name, 1, TextRules::kNameMax) &&
-           TextRules::freeText(description, TextRules::kTextMax);
+    return TextRules::name(name, 1, TextRules::kNameMax, context_.notice) &&
+           TextRules::freeText(description, TextRules::kTextMax, "description", context_.notice);
 }
 
 bool AllianceActions::nameFree(const std::string& name, int except) const {
     Query query = context_.db.query("SELECT 1 FROM alliances WHERE name = ? AND id <> ?");
     query.bind(1, name).bind(2, except);
-    return !query.step();
+    return !query.step() || context_.refuse(notices::kNameTaken);
 }
 
 void AllianceActions::join(int player, int alliance) {
@@ -38,8 +39,9 @@ void AllianceActions::join(int player, int alliance) {
 }
 
 bool AllianceActions::create(const std::string& name, const std::string& description) {
-    if (!validTexts(name, description) || Villages(context_).allianceOf(actor_) != 0 || !nameFree(name, 0))
-        return false;
+    if (!validTexts(name, description)) return false;
+    if (Villages(context_).allianceOf(actor_) != 0) return context_.refuse(notices::kInAnAlliance);
+    if (!nameFree(name, 0)) return false;
     if (!context_.db
              .query("INSERT INTO alliances (name, description, founder_id, created_at) VALUES (?, ?, ?, ?)")
              .bind(1, name)
@@ -47,16 +49,15 @@ bool AllianceActions::create(const std::string& name, const std::string& descrip
              .bind(3, actor_)
              .bind(4, context_.now)
              .run()) {
-        return false;
+        return false;  // a failed statement fails the whole request, refused or not
     }
     join(actor_, static_cast<int>(context_.db.lastInsertId()));
     return true;
 }
 
 bool AllianceActions::update(int alliance, const std::string& name, const std::string& description) {
-    if (founderOf(context_, alliance) != actor_ || !validTexts(name, description) ||
-        !nameFree(name, alliance))
-        return false;
+    if (founderOf(context_, alliance) != actor_) return context_.refuse(notices::kNotFounder);
+    if (!validTexts(name, description) || !nameFree(name, alliance)) return false;
     return context_.db.query("UPDATE alliances SET name = ?, description = ? WHERE id = ?")
         .bind(1, name)
         .bind(2, description)
@@ -66,8 +67,9 @@ bool AllianceActions::update(int alliance, const std::string& name, const std::s
 
 bool AllianceActions::invite(int alliance, int player) {
     Villages villages(context_);
-    if (founderOf(context_, alliance) != actor_ || !villages.playerExists(player)) return false;
-    if (villages.allianceOf(player) == alliance) return false;
+    if (founderOf(context_, alliance) != actor_) return context_.refuse(notices::kNotFounder);
+    if (!villages.playerExists(player)) return context_.refuse(notices::kNoSuchPlayer);
+    if (villages.allianceOf(player) == alliance) return context_.refuse("That player is a member already.");
     context_.db
         .query(
             "INSERT OR IGNORE INTO requests (player_id, alliance_id, invite, created_at) VALUES (?, ?, 1, ?)")
@@ -75,25 +77,30 @@ bool AllianceActions::invite(int alliance, int player) {
         .bind(2, alliance)
         .bind(3, context_.now)
         .run();
-    return context_.db.changes() == 1;
+    return context_.db.changes() == 1 || context_.refuse("That player is invited already.");
 }
 
 bool AllianceActions::accept(int request) {
     Query query = context_.db.query("SELECT player_id, alliance_id, invite FROM requests WHERE id = ?");
     query.bind(1, request);
-    if (!query.step()) return false;
+    if (!query.step()) return context_.refuse("That request is gone.");
     int player = query.integer(0);
     int alliance = query.integer(1);
     bool invitation = query.integer(2) == 1;
     int founder = founderOf(context_, alliance);
-    if (founder == 0 || Villages(context_).allianceOf(player) != 0) return false;
-    if (invitation ? player != actor_ : founder != actor_) return false;
+    if (founder == 0) return context_.refuse(notices::kAllianceGone);
+    if (invitation && player != actor_) return context_.refuse("That invitation is not yours.");
+    if (!invitation && founder != actor_) return context_.refuse(notices::kNotFounder);
+    if (Villages(context_).allianceOf(player) != 0)
+        return context_.refuse(player == actor_ ? notices::kInAnAlliance
+                                                : "That player is in an alliance already.");
     join(player, alliance);
     return true;
 }
 
 bool AllianceActions::requestToJoin(int alliance) {
-    if (founderOf(context_, alliance) == 0 || Villages(context_).allianceOf(actor_) != 0) return false;
+    if (founderOf(context_, alliance) == 0) return context_.refuse(notices::kAllianceGone);
+    if (Villages(context_).allianceOf(actor_) != 0) return context_.refuse(notices::kInAnAlliance);
     context_.db
         .query(
             "INSERT OR IGNORE INTO requests (player_id, alliance_id, invite, created_at) VALUES (?, ?, 0, ?)")
@@ -101,7 +108,7 @@ bool AllianceActions::requestToJoin(int alliance) {
         .bind(2, alliance)
         .bind(3, context_.now)
         .run();
-    return context_.db.changes() == 1;
+    return context_.db.changes() == 1 || context_.refuse("You have asked to join already.");
 }
 
 void AllianceActions::dropMember(int player, int alliance) {
@@ -113,14 +120,16 @@ void AllianceActions::dropMember(int player, int alliance) {
 
 bool AllianceActions::kick(int player) {
     int alliance = Villages(context_).allianceOf(player);
-    if (alliance == 0 || player == actor_ || founderOf(context_, alliance) != actor_) return false;
+    if (alliance == 0) return context_.refuse(notices::kPlayerInNoAlliance);
+    if (founderOf(context_, alliance) != actor_) return context_.refuse(notices::kNotFounder);
+    if (player == actor_) return context_.refuse("You cannot expel yourself; leave the alliance instead.");
     dropMember(player, alliance);
     return true;
 }
 
 bool AllianceActions::leave() {
     int alliance = Villages(context_).allianceOf(actor_);
-    if (alliance == 0) return false;
+    if (alliance == 0) return context_.refuse(notices::kInNoAlliance);
     dropMember(actor_, alliance);
     if (founderOf(context_, alliance) != actor_) return true;
     Query heir =

@@ -4,6 +4,7 @@
 
 #include "server/Catalog.h"
 #include "server/Database.h"
+#include "server/Notice.h"
 
 namespace server {
 
@@ -45,7 +46,7 @@ bool Armies::take(int home, int village, const ArmyGroup& group) {
 
 bool Armies::takeAll(int home, int village, const std::vector<ArmyGroup>& groups) {
     for (const ArmyGroup& group : groups) {
-        if (!take(home, village, group)) return false;
+        if (!take(home, village, group)) return context_.refuse(notices::kNotEnoughTroops);
     }
     return true;
 }

@@ -27,7 +27,7 @@ class Armies {
     // Takes the group from the troops of `home` standing in `village`;
     // false, taking nothing, when fewer of them stand there.
     bool take(int home, int village, const ArmyGroup& group);
-    // Takes all of `groups` or nothing.
+    // Takes all of `groups` or nothing ("Not enough troops.").
     bool takeAll(int home, int village, const std::vector<ArmyGroup>& groups);
     // Lowers one standing group by `dead`, removing it when none are left.
     void kill(const StandingArmy& army, int dead);

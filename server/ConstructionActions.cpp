@@ -6,6 +6,7 @@
 #include "server/Catalog.h"
 #include "server/Database.h"
 #include "server/GameTime.h"
+#include "server/Notice.h"
 #include "server/VillageEconomy.h"
 #include "server/Villages.h"
 #include "server/WorldAdvance.h"
@@ -21,6 +22,18 @@ Amounts priceAt(const BuildingType& type, int level) {
     return price;
 }
 
+// Why rules::mayRaise keeps the type off an empty slot of that side, where
+// `standing` buildings of the type stand already.
+std::string whyNotRaised(const BuildingType& entry, bool centre, int standing) {
+    if (entry.ident == rules::kRampart) return "The " + entry.name + " is never built on a slot.";
+    if (centre && !rules::isCentreType(entry.ident)) return "Fields are built in the outer ring.";
+    if (!centre && !rules::isOuterType(entry.ident)) return "The " + entry.name + " is built in the centre.";
+    if (standing > 0 && (entry.ident == rules::kStoreBuilding || entry.ident == rules::kGranaryBuilding))
+        return "Another " + entry.name + " follows once one reaches level " +
+               std::to_string(rules::kMaxBuildingLevel) + ".";
+    return "The village has its " + entry.name + " already.";
+}
+
 }  // namespace
 
 bool ConstructionActions::readBuilding(int building, Standing& out) const {
@@ -28,9 +41,9 @@ bool ConstructionActions::readBuilding(int building, Standing& out) const {
         "SELECT b.village_id, b.type, b.side, b.level, v.player_id FROM buildings b "
         "JOIN villages v ON v.id = b.village_id WHERE b.id = ?");
     query.bind(1, building);
-    if (!query.step()) return false;
+    if (!query.step()) return context_.refuse(notices::kBuildingGone);
     out = {query.integer(0), query.integer(1), query.integer(2), query.integer(3), query.integer(4)};
-    return out.owner == actor_;
+    return out.owner == actor_ || context_.refuse("That building is not yours.");
 }
 
 bool ConstructionActions::workerFree(int village, int side) const {
@@ -39,7 +52,10 @@ bool ConstructionActions::workerFree(int village, int side) const {
     query.bind(1, village).bind(2, side).bind(3, context_.now);
     int running = query.step() ? query.integer(0) : 0;
     bool plus = Account(context_, actor_).boostActive(rules::Boost::Plus, context_.now);
-    return running < rules::workerSlots(plus);
+    int slots = rules::workerSlots(plus);
+    if (running < slots) return true;
+    return context_.refuse("The builders of the " + std::string(side == 1 ? "centre" : "fields") +
+                           " are busy with " + std::to_string(slots) + " jobs already.");
 }
 
 bool ConstructionActions::busy(int building) const {
@@ -53,11 +69,12 @@ int64_t ConstructionActions::constructionEnd(int village, int baseTime) const {
     return context_.now + context_.time.scaled(rules::constructionTime(baseTime, overview));
 }
 
-bool ConstructionActions::placeable(int village, int inner, int position, int type) const {
+bool ConstructionActions::placeable(int village, int inner, int position, const BuildingType& entry) const {
     Query slot =
         context_.db.query("SELECT 1 FROM buildings WHERE village_id = ? AND side = ? AND position = ?");
     slot.bind(1, village).bind(2, inner).bind(3, position);
-    if (slot.step()) return false;
+    if (slot.step()) return context_.refuse("That slot is taken.");
+    const int type = entry.ident;
     // Buildings still at level 0 count as standing: one under construction
     // already takes the village's one of its type.
     Query same = context_.db.query(
@@ -65,21 +82,26 @@ bool ConstructionActions::placeable(int village, int inner, int position, int ty
     same.bind(1, village).bind(2, inner).bind(3, type);
     int standing = same.step() ? same.integer(0) : 0;
     int highestLevel = standing > 0 ? same.integer(1) : 0;
-    return rules::mayRaise(type, inner == 1, standing, highestLevel);
+    return rules::mayRaise(type, inner == 1, standing, highestLevel) ||
+           context_.refuse(whyNotRaised(entry, inner == 1, standing));
 }
 
 bool ConstructionActions::create(int village, int inner, int position, int type) {
     const BuildingType* entry = context_.catalog.building(type);
-    if (!entry || (inner != 0 && inner != 1) || position < 1 || position > kSlots) return false;
-    if (Villages(context_).owner(village) != actor_ || !placeable(village, inner, position, type))
-        return false;
+    if (!entry) return context_.refuse("There is no such building.");
+    if ((inner != 0 && inner != 1) || position < 1 || position > kSlots)
+        return context_.refuse("There is no such slot.");
+    if (Villages(context_).owner(village) != actor_) return context_.refuse(notices::kNotYourVillage);
+    if (!placeable(village, inner, position, *entry)) return false;
     VillageEconomy economy(context_);
     std::optional<int> required;
     if (entry->requiredType != 0) {
         int level = economy.highestLevel(village, entry->requiredType);
         if (level > 0) required = level;
     }
-    if (!rules::requirementMet(entry->requiredType, entry->requiredLevel, required)) return false;
+    if (!rules::requirementMet(entry->requiredType, entry->requiredLevel, required))
+        return context_.refuse(
+            notices::needsLevel(context_.catalog, entry->requiredType, entry->requiredLevel));
     if (!workerFree(village, inner) || !economy.spend(village, context_.now, priceAt(*entry, 0)))
         return false;
     context_.db
@@ -108,7 +130,11 @@ bool ConstructionActions::upgrade(int building) {
     Standing standing;
     if (!readBuilding(building, standing)) return false;
     const BuildingType* entry = context_.catalog.building(standing.type);
-    if (!entry || standing.level >= rules::kMaxBuildingLevel || busy(building)) return false;
+    if (!entry) return context_.refuse("There is no such building.");
+    if (standing.level >= rules::kMaxBuildingLevel)
+        return context_.refuse("That building stands at level " + std::to_string(rules::kMaxBuildingLevel) +
+                               ", the highest.");
+    if (busy(building)) return context_.refuse("That building is under construction already.");
     if (!workerFree(standing.village, standing.side)) return false;
     if (!VillageEconomy(context_).spend(standing.village, context_.now, priceAt(*entry, standing.level)))
         return false;
@@ -132,9 +158,12 @@ bool ConstructionActions::upgrade(int building) {
 
 bool ConstructionActions::sell(int building) {
     Standing standing;
-    if (!readBuilding(building, standing) || standing.level < 1 || busy(building)) return false;
+    if (!readBuilding(building, standing)) return false;
+    if (standing.level < 1) return context_.refuse("That building is not built yet.");
+    if (busy(building))
+        return context_.refuse("That building cannot be sold while it is under construction.");
     const BuildingType* entry = context_.catalog.building(standing.type);
-    if (!entry) return false;
+    if (!entry) return context_.refuse("There is no such building.");
     Amounts refund = priceAt(*entry, standing.level - 1);
     for (int64_t& amount : refund) amount = rules::sellRefund(static_cast<int>(amount));
     VillageEconomy economy(context_);
@@ -150,7 +179,7 @@ bool ConstructionActions::sell(int building) {
 }
 
 bool ConstructionActions::speedUp(int village) {
-    if (Villages(context_).owner(village) != actor_) return false;
+    if (Villages(context_).owner(village) != actor_) return context_.refuse(notices::kNotYourVillage);
     std::vector<int64_t> jobs;
     int64_t remaining = 0;
     Query query =
@@ -160,7 +189,7 @@ bool ConstructionActions::speedUp(int village) {
         jobs.push_back(query.int64(0));
         remaining += query.int64(1) - context_.now;
     }
-    if (jobs.empty()) return false;
+    if (jobs.empty()) return context_.refuse("Nothing is under construction.");
     if (!Account(context_, actor_).spendGold(rules::speedUpCost(context_.time.unscaled(remaining))))
         return false;
     WorldAdvance advance(context_);

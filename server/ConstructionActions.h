@@ -1,11 +1,14 @@
 #pragma once
 // Raising, upgrading, selling and speeding up buildings. Each action names
-// the acting player; it returns false, and the caller undoes whatever it
-// did, when the object is not the player's or the rules refuse it.
+// the acting player; it returns false, with the reason recorded in the
+// context (see Notice), and the caller undoes whatever it did, when the
+// object is not the player's or the rules refuse it.
 
 #include "server/WorldContext.h"
 
 namespace server {
+
+struct BuildingType;
 
 class ConstructionActions {
   public:
@@ -31,10 +34,11 @@ class ConstructionActions {
         int level = 0;
         int owner = 0;
     };
+    // Reads the actor's building; false when it is gone or another's.
     bool readBuilding(int building, Standing& out) const;
     // The slot is empty and the rules let the type be raised on that side
     // of the village.
-    bool placeable(int village, int inner, int position, int type) const;
+    bool placeable(int village, int inner, int position, const BuildingType& entry) const;
     bool workerFree(int village, int side) const;
     bool busy(int building) const;
     int64_t constructionEnd(int village, int baseTime) const;

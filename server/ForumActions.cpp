@@ -1,6 +1,7 @@
 #include "server/ForumActions.h"
 
 #include "server/Database.h"
+#include "server/Notice.h"
 #include "server/TextRules.h"
 #include "server/Villages.h"
 
@@ -16,8 +17,12 @@ int ForumActions::forumOfThread(WorldContext& context, int thread) {
     return query.step() ? query.integer(0) : -1;
 }
 
+bool ForumActions::mayWrite(int forum) const {
+    return mayUseForum(context_, actor_, forum) || context_.refuse("You are not a member of that alliance.");
+}
+
 bool ForumActions::newThread(int alliance, const std::string& title, const std::string& text) {
-    if (!TextRules::titledText(title, text) || !mayUseForum(context_, actor_, alliance)) return false;
+    if (!TextRules::titledText(title, text, context_.notice) || !mayWrite(alliance)) return false;
     return context_.db
         .query(
             "INSERT INTO posts (parent_id, alliance_id, player_id, title, text, created_at, last_reply) "
@@ -33,8 +38,8 @@ bool ForumActions::newThread(int alliance, const std::string& title, const std::
 
 bool ForumActions::reply(int thread, const std::string& title, const std::string& text) {
     int forum = forumOfThread(context_, thread);
-    if (forum < 0 || !TextRules::titledText(title, text) || !mayUseForum(context_, actor_, forum))
-        return false;
+    if (forum < 0) return context_.refuse("That thread is gone.");
+    if (!TextRules::titledText(title, text, context_.notice) || !mayWrite(forum)) return false;
     context_.db
         .query(
             "INSERT INTO posts (parent_id, alliance_id, player_id, title, text, created_at, last_reply) "

@@ -22,6 +22,9 @@ class ForumActions {
     static int forumOfThread(WorldContext& context, int thread);
 
   private:
+    // Whether the actor may write to the forum; refuses when not.
+    bool mayWrite(int forum) const;
+
     WorldContext& context_;
     int actor_;
 };

@@ -2,17 +2,20 @@
 
 #include "server/Database.h"
 #include "server/JsonOut.h"
+#include "server/Notice.h"
 
 namespace server {
 
 namespace {
 
-// A forum answer: the time and one list, whose records `fill` writes.
+// A forum answer: the time, the notice and one list, whose records `fill`
+// writes.
 template <class Fill>
-std::string listDocument(WorldContext& context, const char* key, Fill fill) {
+std::string listDocument(WorldContext& context, std::string_view notice, const char* key, Fill fill) {
     JsonOut out;
     out.startObject();
     out.timeMember("time", context.now);
+    Notice::write(out, notice);
     out.key(key);
     out.startArray();
     fill(out);
@@ -23,8 +26,8 @@ std::string listDocument(WorldContext& context, const char* key, Fill fill) {
 
 }  // namespace
 
-std::string ForumDocument::threads(WorldContext& context, int alliance) {
-    return listDocument(context, "threads", [&](JsonOut& out) {
+std::string ForumDocument::threads(WorldContext& context, int alliance, std::string_view notice) {
+    return listDocument(context, notice, "threads", [&](JsonOut& out) {
         Query query = context.db.query(
             "SELECT id, title, created_at, last_reply, player_id FROM posts "
             "WHERE parent_id = 0 AND alliance_id = ? ORDER BY last_reply DESC, id DESC");
@@ -42,8 +45,8 @@ std::string ForumDocument::threads(WorldContext& context, int alliance) {
     });
 }
 
-std::string ForumDocument::posts(WorldContext& context, int thread) {
-    return listDocument(context, "posts", [&](JsonOut& out) {
+std::string ForumDocument::posts(WorldContext& context, int thread, std::string_view notice) {
+    return listDocument(context, notice, "posts", [&](JsonOut& out) {
         Query query = context.db.query(
             "SELECT id, parent_id, player_id, title, text, created_at FROM posts "
             "WHERE ?1 > 0 AND ((id = ?1 AND parent_id = 0) OR parent_id = ?1) ORDER BY parent_id <> 0, id");

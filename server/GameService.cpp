@@ -13,6 +13,7 @@
 #include "server/MailActions.h"
 #include "server/MarketActions.h"
 #include "server/MilitaryActions.h"
+#include "server/Notice.h"
 #include "server/StateDocument.h"
 #include "server/VillageActions.h"
 #include "server/Villages.h"
@@ -22,22 +23,46 @@ namespace server {
 
 namespace {
 
-int ownerOfVillage(WorldContext& context, int village) { return Villages(context).owner(village); }
-
-int ownerOfBuilding(WorldContext& context, int building) {
-    Query query = context.db.query(
-        "SELECT v.player_id FROM buildings b JOIN villages v ON v.id = b.village_id WHERE b.id = ?");
-    query.bind(1, building);
-    return query.step() ? query.integer(0) : 0;
-}
-
-int ownerOfReport(WorldContext& context, int report) {
-    Query query = context.db.query("SELECT player_id FROM reports WHERE id = ?");
-    query.bind(1, report);
-    return query.step() ? query.integer(0) : 0;
+// Runs the action in a savepoint of its own: the notice of its refusal, or
+// "" when it was taken.
+std::string refusalOf(WorldContext& context, const std::function<bool()>& action) {
+    return World::attempt(context, action) ? std::string() : context.notice.text();
 }
 
 }  // namespace
+
+GameService::Owner GameService::ownerOfVillage(int village) {
+    return {[=](WorldContext& context) { return Villages(context).owner(village); }, notices::kNoSuchVillage};
+}
+
+GameService::Owner GameService::ownerOfBuilding(int building) {
+    auto of = [=](WorldContext& context) {
+        Query query = context.db.query(
+            "SELECT v.player_id FROM buildings b JOIN villages v ON v.id = b.village_id WHERE b.id = ?");
+        query.bind(1, building);
+        return query.step() ? query.integer(0) : 0;
+    };
+    return {of, notices::kBuildingGone};
+}
+
+GameService::Owner GameService::ownerOfReport(int report) {
+    auto of = [=](WorldContext& context) {
+        Query query = context.db.query("SELECT player_id FROM reports WHERE id = ?");
+        query.bind(1, report);
+        return query.step() ? query.integer(0) : 0;
+    };
+    return {of, notices::kReportGone};
+}
+
+GameService::Owner GameService::ownerOfAlliance(int alliance) {
+    return {[=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); },
+            notices::kAllianceGone};
+}
+
+GameService::Owner GameService::ownerOfAllianceOf(int player) {
+    return {[=](WorldContext& context) { return AllianceActions::founderOfAllianceOf(context, player); },
+            notices::kPlayerInNoAlliance};
+}
 
 GameService::GameService(World& world) : world_(world) {
     addStartRoutes();
@@ -75,13 +100,13 @@ Answer GameService::ownState(const RouteArgs& args, int player) {
     return Answer::json(std::move(body));
 }
 
-Answer GameService::stateOf(int player, int64_t atLeast, bool withMap) {
+Answer GameService::stateOf(int player, int64_t atLeast, bool withMap, const std::string& notice) {
     std::string body;
     bool known = true;
     bool ok = world_.read(
         [&](WorldContext& context) {
             known = Villages(context).playerExists(player);
-            if (known) body = StateDocument(context, player).write(withMap);
+            if (known) body = StateDocument(context, player).write(withMap, notice);
         },
         atLeast);
     if (!ok) return failed();
@@ -89,10 +114,11 @@ Answer GameService::stateOf(int player, int64_t atLeast, bool withMap) {
     return Answer::json(std::move(body));
 }
 
-Answer GameService::timeOnly(int64_t time) {
+Answer GameService::timeOnly(int64_t time, const std::string& notice) {
     JsonOut out;
     out.startObject();
     out.timeMember("time", time);
+    Notice::write(out, notice);
     out.endObject();
     return Answer::json(out.str());
 }
@@ -102,32 +128,35 @@ Answer GameService::playerAction(const RouteArgs& args, int player, bool withMap
     // a write transaction.
     if (args.credential().empty()) return unauthorized();
     bool allowed = false;
+    std::string notice;
     auto time = world_.write([&](WorldContext& context) {
         allowed = Credentials::isPlayers(context, args.credential(), player);
-        if (allowed) World::attempt(context.db, [&] { return action(context, player); });
+        if (allowed) notice = refusalOf(context, [&] { return action(context, player); });
     });
     if (!time) return failed();
     if (!allowed) return unauthorized();
-    return stateOf(player, *time, withMap);
+    return stateOf(player, *time, withMap, notice);
 }
 
 // An object that no one owns (gone, or never there) refuses the action for
 // whoever asked; one that is another player's is not the caller's to touch.
-Answer GameService::objectAction(const RouteArgs& args, const ActorOf& actorOf, bool withMap,
+Answer GameService::objectAction(const RouteArgs& args, const Owner& owner, bool withMap,
                                  const Action& action) {
     if (args.credential().empty()) return unauthorized();
     int actor = 0;
     bool allowed = false;
+    std::string notice;
     auto time = world_.write([&](WorldContext& context) {
         int caller = Credentials::playerOf(context, args.credential());
         if (caller == 0) return;
-        actor = actorOf(context);
+        actor = owner.of(context);
         allowed = actor <= 0 || actor == caller;
-        if (actor > 0 && allowed) World::attempt(context.db, [&] { return action(context, actor); });
+        if (actor <= 0) notice = owner.gone;
+        if (actor > 0 && allowed) notice = refusalOf(context, [&] { return action(context, actor); });
     });
     if (!time) return failed();
     if (!allowed) return unauthorized();
-    return actor > 0 ? stateOf(actor, *time, withMap) : timeOnly(*time);
+    return actor > 0 ? stateOf(actor, *time, withMap, notice) : timeOnly(*time, notice);
 }
 
 // Marking read and deleting name the message, and maybe its reader: the
@@ -137,26 +166,29 @@ Answer GameService::messageAction(const RouteArgs& args, int message, int named,
     if (args.credential().empty()) return unauthorized();
     int actor = 0;
     bool allowed = false;
+    std::string notice;
     auto time = world_.write([&](WorldContext& context) {
         int caller = Credentials::playerOf(context, args.credential());
         if (caller == 0 || (named != 0 && named != caller)) return;
         allowed = true;
         Query query = context.db.query("SELECT sender, receiver FROM messages WHERE id = ?");
         query.bind(1, message);
-        if (!query.step()) return;
+        if (!query.step()) {
+            notice = notices::kMessageGone;
+            return;
+        }
         if (caller != query.integer(0) && caller != query.integer(1)) {
             allowed = false;
             return;
         }
         actor = caller;
         MailActions mail(context, actor);
-        World::attempt(context.db, [&] {
-            return deleting ? mail.deleteMessage(message) : mail.markMessageRead(message);
-        });
+        notice = refusalOf(
+            context, [&] { return deleting ? mail.deleteMessage(message) : mail.markMessageRead(message); });
     });
     if (!time) return failed();
     if (!allowed) return unauthorized();
-    return actor > 0 ? stateOf(actor, *time, false) : timeOnly(*time);
+    return actor > 0 ? stateOf(actor, *time, false, notice) : timeOnly(*time, notice);
 }
 
 Answer GameService::names() {
@@ -176,8 +208,9 @@ Answer GameService::names() {
 
 Answer GameService::registration(const std::string& name, const std::string& code) {
     AccountActions::Registration registered;
+    std::string notice;
     auto time = world_.write([&](WorldContext& context) {
-        World::attempt(context.db, [&] {
+        notice = refusalOf(context, [&] {
             registered = AccountActions(context).registerPlayer(name, code);
             return registered.player != 0 && !registered.token.empty();
         });
@@ -192,6 +225,7 @@ Answer GameService::registration(const std::string& name, const std::string& cod
     out.member("id", registered.player);
     out.endObject();
     if (registered.player != 0) out.member("token", registered.token);
+    Notice::write(out, notice);
     out.endObject();
     return Answer::json(out.str());
 }
@@ -226,89 +260,69 @@ void GameService::addStartRoutes() {
 void GameService::addVillageRoutes() {
     router_.add("building/create/{int}/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return ConstructionActions(context, actor)
-                    .create(village, args.number(3), args.number(4), args.number(5));
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return ConstructionActions(context, actor)
+                .create(village, args.number(3), args.number(4), args.number(5));
+        });
     });
     router_.add("building/upgrade/{int}", [this](const RouteArgs& args) {
         int building = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
-            [=](WorldContext& context, int actor) {
-                return ConstructionActions(context, actor).upgrade(building);
-            });
+        return objectAction(args, ownerOfBuilding(building), false, [=](WorldContext& context, int actor) {
+            return ConstructionActions(context, actor).upgrade(building);
+        });
     });
     router_.add("building/sell/{int}", [this](const RouteArgs& args) {
         int building = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfBuilding(context, building); }, false,
-            [=](WorldContext& context, int actor) {
-                return ConstructionActions(context, actor).sell(building);
-            });
+        return objectAction(args, ownerOfBuilding(building), false, [=](WorldContext& context, int actor) {
+            return ConstructionActions(context, actor).sell(building);
+        });
     });
     router_.add("village/speedup/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [=](WorldContext& context, int actor) {
-                return ConstructionActions(context, actor).speedUp(village);
-            });
+        return objectAction(args, ownerOfVillage(village), false, [=](WorldContext& context, int actor) {
+            return ConstructionActions(context, actor).speedUp(village);
+        });
     });
     router_.add("village/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
-            [&](WorldContext& context, int actor) {
-                return VillageActions(context, actor).found(village, args.number(3), args.number(4));
-            });
+        return objectAction(args, ownerOfVillage(village), true, [&](WorldContext& context, int actor) {
+            return VillageActions(context, actor).found(village, args.number(3), args.number(4));
+        });
     });
     router_.add("village/rename/{int}/{text}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, true,
-            [&](WorldContext& context, int actor) {
-                return VillageActions(context, actor).rename(village, args.text(3));
-            });
+        return objectAction(args, ownerOfVillage(village), true, [&](WorldContext& context, int actor) {
+            return VillageActions(context, actor).rename(village, args.text(3));
+        });
     });
 }
 
 void GameService::addMilitaryRoutes() {
     router_.add("village/research/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MilitaryActions(context, actor).research(village, args.number(3));
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MilitaryActions(context, actor).research(village, args.number(3));
+        });
     });
     router_.add("village/improve/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MilitaryActions(context, actor).improve(village, args.number(3));
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MilitaryActions(context, actor).improve(village, args.number(3));
+        });
     });
     router_.add("training/create/{int}/{int}/{int}", [this](const RouteArgs& args) {
         int village = args.number(4);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MilitaryActions(context, actor).train(args.number(2), args.number(3), village);
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MilitaryActions(context, actor).train(args.number(2), args.number(3), village);
+        });
     });
     router_.add("armies/send/{int}/{int}/{int}/{text}", [this](const RouteArgs& args) {
         auto groups = ArmyOrder::parse(args.text(5));
         if (!groups) return Answer::error(400, "malformed unit list");
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MilitaryActions(context, actor).send(village, args.number(3), args.number(4), *groups);
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MilitaryActions(context, actor).send(village, args.number(3), args.number(4), *groups);
+        });
     });
     router_.add("armies/return/{int}/{int}/{int}/{text}/{int}", [this](const RouteArgs& args) {
         auto groups = ArmyOrder::parse(args.text(5));
@@ -323,30 +337,24 @@ void GameService::addMilitaryRoutes() {
 void GameService::addMarketRoutes() {
     router_.add("resources/buy/{int}/{text}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MarketActions(context, actor).buy(village, args.text(3), args.number(4));
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MarketActions(context, actor).buy(village, args.text(3), args.number(4));
+        });
     });
     router_.add("resources/exchange/{int}/{text}/{text}/{int}", [this](const RouteArgs& args) {
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MarketActions(context, actor)
-                    .exchange(village, args.text(3), args.text(4), args.number(5));
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MarketActions(context, actor)
+                .exchange(village, args.text(3), args.text(4), args.number(5));
+        });
     });
     router_.add("resources/send/{int}/{int}/{text}", [this](const RouteArgs& args) {
         auto amounts = ArmyOrder::parseShipment(args.text(4));
         if (!amounts) return Answer::error(400, "malformed resource amounts");
         int village = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfVillage(context, village); }, false,
-            [&](WorldContext& context, int actor) {
-                return MarketActions(context, actor).send(village, args.number(3), *amounts);
-            });
+        return objectAction(args, ownerOfVillage(village), false, [&](WorldContext& context, int actor) {
+            return MarketActions(context, actor).send(village, args.number(3), *amounts);
+        });
     });
     router_.add("products/item/{text}/{int}", [this](const RouteArgs& args) {
         return playerAction(args, args.number(3), false, [&](WorldContext& context, int actor) {
@@ -378,19 +386,15 @@ void GameService::addMailRoutes() {
     });
     router_.add("reports/read/{int}", [this](const RouteArgs& args) {
         int report = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfReport(context, report); }, false,
-            [=](WorldContext& context, int actor) {
-                return MailActions(context, actor).markReportRead(report);
-            });
+        return objectAction(args, ownerOfReport(report), false, [=](WorldContext& context, int actor) {
+            return MailActions(context, actor).markReportRead(report);
+        });
     });
     router_.add("reports/delete/{int}", [this](const RouteArgs& args) {
         int report = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return ownerOfReport(context, report); }, false,
-            [=](WorldContext& context, int actor) {
-                return MailActions(context, actor).deleteReport(report);
-            });
+        return objectAction(args, ownerOfReport(report), false, [=](WorldContext& context, int actor) {
+            return MailActions(context, actor).deleteReport(report);
+        });
     });
 }
 
@@ -402,19 +406,15 @@ void GameService::addAllianceRoutes() {
     });
     router_.add("alliances/update/{int}/{text}/{text}", [this](const RouteArgs& args) {
         int alliance = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
-            [&](WorldContext& context, int actor) {
-                return AllianceActions(context, actor).update(alliance, args.text(3), args.text(4));
-            });
+        return objectAction(args, ownerOfAlliance(alliance), false, [&](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).update(alliance, args.text(3), args.text(4));
+        });
     });
     router_.add("alliances/invite/{int}/{int}", [this](const RouteArgs& args) {
         int alliance = args.number(2);
-        return objectAction(
-            args, [=](WorldContext& context) { return AllianceActions::founderOf(context, alliance); }, false,
-            [&](WorldContext& context, int actor) {
-                return AllianceActions(context, actor).invite(alliance, args.number(3));
-            });
+        return objectAction(args, ownerOfAlliance(alliance), false, [&](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).invite(alliance, args.number(3));
+        });
     });
     router_.add("alliances/accept/{int}/{int}", [this](const RouteArgs& args) {
         return playerAction(args, args.number(2), false, [&](WorldContext& context, int actor) {
@@ -428,11 +428,9 @@ void GameService::addAllianceRoutes() {
     });
     router_.add("alliances/kick/{int}", [this](const RouteArgs& args) {
         int player = args.number(2);
-        return objectAction(
-            args,
-            [=](WorldContext& context) { return AllianceActions::founderOfAllianceOf(context, player); },
-            false,
-            [=](WorldContext& context, int actor) { return AllianceActions(context, actor).kick(player); });
+        return objectAction(args, ownerOfAllianceOf(player), false, [=](WorldContext& context, int actor) {
+            return AllianceActions(context, actor).kick(player);
+        });
     });
     router_.add("alliances/leave/{int}", [this](const RouteArgs& args) {
         return playerAction(args, args.number(2), false, [](WorldContext& context, int actor) {
@@ -454,13 +452,14 @@ bool mayRead(WorldContext& context, std::string_view credential, int forum) {
 
 }  // namespace
 
-Answer GameService::forumThreads(std::string_view credential, int alliance, int64_t atLeast) {
+Answer GameService::forumThreads(std::string_view credential, int alliance, int64_t atLeast,
+                                 const std::string& notice) {
     std::string body;
     bool allowed = false;
     bool ok = world_.read(
         [&](WorldContext& context) {
             allowed = mayRead(context, credential, alliance);
-            if (allowed) body = ForumDocument::threads(context, alliance);
+            if (allowed) body = ForumDocument::threads(context, alliance, notice);
         },
         atLeast);
     if (!ok) return failed();
@@ -468,13 +467,14 @@ Answer GameService::forumThreads(std::string_view credential, int alliance, int6
     return Answer::json(std::move(body));
 }
 
-Answer GameService::forumPosts(std::string_view credential, int thread, int64_t atLeast) {
+Answer GameService::forumPosts(std::string_view credential, int thread, int64_t atLeast,
+                               const std::string& notice) {
     std::string body;
     bool allowed = false;
     bool ok = world_.read(
         [&](WorldContext& context) {
             allowed = mayRead(context, credential, ForumActions::forumOfThread(context, thread));
-            if (allowed) body = ForumDocument::posts(context, thread);
+            if (allowed) body = ForumDocument::posts(context, thread, notice);
         },
         atLeast);
     if (!ok) return failed();
@@ -491,11 +491,12 @@ Answer GameService::forumPost(const RouteArgs& args) {
     if (args.credential().empty()) return unauthorized();
     bool allowed = false;
     int forum = 0;
+    std::string notice;
     auto time = world_.write([&](WorldContext& context) {
         allowed = Credentials::isPlayers(context, args.credential(), player);
         if (!allowed) return;
         ForumActions forumActions(context, player);
-        World::attempt(context.db, [&] {
+        notice = refusalOf(context, [&] {
             return thread == 0 ? forumActions.newThread(alliance, args.text(4), args.text(5))
                                : forumActions.reply(thread, args.text(4), args.text(5));
         });
@@ -504,9 +505,9 @@ Answer GameService::forumPost(const RouteArgs& args) {
     });
     if (!time) return failed();
     if (!allowed) return unauthorized();
-    if (forum < 0) return forumThreads(args.credential(), 0, *time);
-    return thread == 0 ? forumThreads(args.credential(), alliance, *time)
-                       : forumPosts(args.credential(), thread, *time);
+    if (forum < 0) return forumThreads(args.credential(), 0, *time, notice);
+    return thread == 0 ? forumThreads(args.credential(), alliance, *time, notice)
+                       : forumPosts(args.credential(), thread, *time, notice);
 }
 
 void GameService::addForumRoutes() {

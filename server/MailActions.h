@@ -15,7 +15,8 @@ class MailActions {
     bool send(int to, const std::string& subject, const std::string& text);
     // One message to every other member of the actor's alliance.
     bool sendToAlliance(const std::string& subject, const std::string& text);
-    // Marks a message read: only its receiver reads it.
+    // Marks a message read: only its receiver reads it; for its sender
+    // there is nothing to do, which is no refusal.
     bool markMessageRead(int message);
     // Removes a message from the actor's inbox or outbox (both when the
     // actor wrote it to himself).
@@ -24,6 +25,9 @@ class MailActions {
     bool deleteReport(int report);
 
   private:
+    // Whether the message is there and the actor wrote or received it,
+    // telling which.
+    bool mine(int message, bool& sender, bool& receiver);
     bool deliver(int to, const std::string& subject, const std::string& text);
 
     WorldContext& context_;

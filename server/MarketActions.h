@@ -27,8 +27,6 @@ class MarketActions {
     static constexpr int kMaxExchange = 1000000;
 
   private:
-    bool fits(int village, int resource, int64_t amount) const;
-
     WorldContext& context_;
     int actor_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // Training, research, improvement and the sending of troops: out to
 // reinforce, raid or attack another village, and back home from where they
-// stand. Each action names the acting player and returns false when the
-// rules or the ownership of what it names refuse it.
+// stand. Each action names the acting player and returns false, with the
+// reason recorded in the context (see Notice), when the rules or the
+// ownership of what it names refuse it.
 
+#include <string>
 #include <vector>
 
 #include "server/ArmyOrder.h"
@@ -27,7 +29,9 @@ class MilitaryActions {
     bool recall(int at, int home, int owner, const std::vector<ArmyGroup>& groups);
 
   private:
+    // Refuses, when not, with "That village is not yours.".
     bool ownsVillage(int village) const;
+    std::string nameOf(int building) const;
     int researchedLevel(int village, int unit, bool& running) const;
     bool jobRunning(int village, bool improvement) const;
     // Takes the groups of `home`'s troops standing at `standingAt` and sets

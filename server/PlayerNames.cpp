@@ -127,6 +127,17 @@ std::optional<std::string> PlayerNames::clean(std::string_view name) {
     return mapped(kept, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
 }
 
+bool PlayerNames::blank(std::string_view name) {
+    for (size_t at = 0; at < name.size();) {
+        utf8proc_int32_t point = 0;
+        utf8proc_ssize_t length =
+            utf8proc_iterate(bytes(name) + at, static_cast<utf8proc_ssize_t>(name.size() - at), &point);
+        if (length <= 0 || !whiteSpace(point)) return false;
+        at += static_cast<size_t>(length);
+    }
+    return true;
+}
+
 std::string PlayerNames::key(std::string_view cleanName) {
     // COMPAT and COMPOSE give NFKC, CASEFOLD Unicode's full folding with no
     // language's special cases (so "İ" folds to "i" + combining dot, not to

@@ -23,6 +23,9 @@ class PlayerNames {
     // with a combining mark, or holds a character that shows nothing or
     // changes how its neighbours are shown (see PlayerNames.cpp for the list).
     static std::optional<std::string> clean(std::string_view name);
+    // Whether the name is nothing but white space (or nothing at all): one
+    // that `clean` refuses for being too short rather than for what it holds.
+    static bool blank(std::string_view name);
 
     // The text two cleaned names are compared by: compatibility forms
     // unified (NFKC, so full-width and ligature letters become plain ones)

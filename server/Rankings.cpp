@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/GameTime.h"
+#include "server/Notice.h"
 #include "server/WorldSchema.h"
 
 namespace server {
@@ -45,13 +46,16 @@ std::vector<WinnerPlace> Rankings::winners(rules::Ranking kind, int64_t period) 
 }
 
 bool Rankings::claim(int player, rules::Ranking kind, int amount) {
-    if (kind == rules::Ranking::None) return false;
+    if (kind == rules::Ranking::None) return context_.refuse("There is no such ranking.");
     int64_t current = period(context_.now);
     std::vector<WinnerPlace> places = winners(kind, current);
     for (size_t place = 0; place < places.size(); ++place) {
         if (places[place].player != player) continue;
         int prize = rules::prizeForPlace(static_cast<int>(place));
-        if (places[place].claimed || prize != amount || prize <= 0) return false;
+        if (prize <= 0) break;
+        if (places[place].claimed) return context_.refuse("That prize is claimed already.");
+        if (prize != amount)
+            return context_.refuse("The prize of that place is " + std::to_string(prize) + " gold.");
         context_.db
             .query("UPDATE period_points SET claimed = 1 WHERE period = ? AND kind = ? AND player_id = ?")
             .bind(1, current)
@@ -64,7 +68,7 @@ bool Rankings::claim(int player, rules::Ranking kind, int amount) {
             .run();
         return true;
     }
-    return false;
+    return context_.refuse("You hold no place among this period's winners.");
 }
 
 }  // namespace server

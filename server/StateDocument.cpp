@@ -5,13 +5,15 @@
 #include "server/ArmyOrder.h"
 #include "server/CommunityWriter.h"
 #include "server/Database.h"
+#include "server/Notice.h"
 #include "server/VillageEconomy.h"
 
 namespace server {
 
-std::string StateDocument::write(bool withMap) {
+std::string StateDocument::write(bool withMap, std::string_view notice) {
     out_.startObject();
     out_.timeMember("time", context_.now);
+    Notice::write(out_, notice);
     villages();
     buildings();
     queue();

@@ -8,6 +8,7 @@
 // what every player may see.
 
 #include <string>
+#include <string_view>
 
 #include "server/JsonOut.h"
 #include "server/WorldContext.h"
@@ -18,7 +19,9 @@ class StateDocument {
   public:
     StateDocument(WorldContext& context, int player) : context_(context), player_(player) {}
 
-    std::string write(bool withMap);
+    // With the map when `withMap`, and with `notice` (the reason the
+    // request's action was refused) unless it is empty.
+    std::string write(bool withMap, std::string_view notice = {});
 
   private:
     void villages();

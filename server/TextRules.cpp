@@ -1,5 +1,10 @@
 #include "server/TextRules.h"
 
+#include <string>
+
+#include "rules/Notices.h"
+#include "server/Notice.h"
+
 namespace server {
 
 namespace {
@@ -39,7 +44,22 @@ bool allowed(std::string_view text, bool lineBreaks) {
     return true;
 }
 
+// Characters, for a text that allowed() passed.
+size_t characters(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += sequenceLength(text, at)) ++count;
+    return count;
+}
+
+std::string tooManyCharacters(std::string_view what, size_t most) {
+    return "A " + std::string(what) + " may be " + std::to_string(most) + " characters long at most.";
+}
+
 }  // namespace
+
+std::string TextRules::badCharacter(std::string_view what) {
+    return "That " + std::string(what) + " holds a character that cannot be used.";
+}
 
 bool TextRules::validUtf8(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
@@ -50,19 +70,33 @@ bool TextRules::validUtf8(std::string_view text) {
     return true;
 }
 
-bool TextRules::name(std::string_view text, size_t minCharacters, size_t maxCharacters) {
-    if (!allowed(text, false)) return false;
-    size_t characters = 0;
-    for (size_t at = 0; at < text.size(); at += sequenceLength(text, at)) ++characters;
-    return characters >= minCharacters && characters <= maxCharacters;
+bool TextRules::name(std::string_view text, size_t minCharacters, size_t maxCharacters, Notice& notice) {
+    if (!allowed(text, false)) return notice.refuse(badCharacter("name"));
+    size_t count = characters(text);
+    if (count < minCharacters || count > maxCharacters)
+        return notice.refuse(rules::notices::nameLength(minCharacters, maxCharacters));
+    return true;
 }
 
-bool TextRules::freeText(std::string_view text, size_t maxBytes) {
-    return text.size() <= maxBytes && allowed(text, true);
+bool TextRules::freeText(std::string_view text, size_t maxBytes, std::string_view what, Notice& notice) {
+    if (!allowed(text, true)) return notice.refuse(badCharacter(what));
+    if (text.size() > maxBytes)
+        return notice.refuse("A " + std::string(what) + " may be " + std::to_string(maxBytes) +
+                             " bytes long at most.");
+    return true;
 }
 
-bool TextRules::titledText(std::string_view title, std::string_view text) {
-    return name(title, 1, kTitleMax) && freeText(text, kTextMax);
+bool TextRules::titledText(std::string_view title, std::string_view text, Notice& notice) {
+    if (!allowed(title, false)) return notice.refuse(badCharacter("title"));
+    if (title.empty()) return notice.refuse(rules::notices::kTitleNeeded);
+    if (characters(title) > kTitleMax) return notice.refuse(tooManyCharacters("title", kTitleMax));
+    return freeText(text, kTextMax, "text", notice);
+}
+
+bool TextRules::code(std::string_view code, Notice& notice) {
+    if (!allowed(code, false)) return notice.refuse(badCharacter("code"));
+    if (characters(code) > kCodeMax) return notice.refuse(tooManyCharacters("code", kCodeMax));
+    return true;
 }
 
 }  // namespace server

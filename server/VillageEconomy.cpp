@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "rules/Economy.h"
 #include "server/Catalog.h"
 #include "server/Database.h"
 #include "server/GameTime.h"
+#include "server/Notice.h"
 
 namespace server {
 
@@ -132,18 +134,26 @@ void VillageEconomy::settle(int village, int64_t time) {
 bool VillageEconomy::spend(int village, int64_t time, const Amounts& cost) {
     settle(village, time);
     StoredStock stored = readStock(context_.db, village);
-    if (!stored.found) return false;
+    if (!stored.found) return context_.refuse(notices::kNoSuchVillage);
     for (int resource = 0; resource < 4; ++resource) {
-        if (cost[resource] < 0 ||
-            stored.stock.amount[resource] + 1e-6 < static_cast<double>(cost[resource])) {
-            return false;
-        }
+        if (cost[resource] < 0) return context_.refuse("A price cannot be below zero.");
+        if (stored.stock.amount[resource] + 1e-6 < static_cast<double>(cost[resource]))
+            return context_.refuse("Not enough " + std::string(rules::resourceName(resource)) + ".");
     }
     for (int resource = 0; resource < 4; ++resource) {
         stored.stock.amount[resource] = std::max(0.0, stored.stock.amount[resource] - cost[resource]);
     }
     store(village, time, stored.stock);
     return true;
+}
+
+bool VillageEconomy::holds(int village, int64_t time, int resource, int64_t amount) {
+    Stock stock = stockAt(village, time);
+    int capacity = rates(village).capacity[resource];
+    if (stock.amount[resource] + static_cast<double>(amount) <= capacity + 1e-6) return true;
+    const char* building = resource == rules::kCrop ? "granary" : "store";
+    return context_.refuse("The " + std::string(building) + " holds " + std::to_string(capacity) + " " +
+                           std::string(rules::resourceName(resource)) + " at most.");
 }
 
 void VillageEconomy::add(int village, int64_t time, const Amounts& amount) {

@@ -37,8 +37,12 @@ class VillageEconomy {
 
     // Writes the stock at `time` as the stored one.
     void settle(int village, int64_t time);
-    // Takes `cost` at `time`; false, taking nothing, when any resource is short.
+    // Takes `cost` at `time`; false, taking nothing, when any resource is
+    // short ("Not enough wood.", naming the first one short).
     bool spend(int village, int64_t time, const Amounts& cost);
+    // Whether `amount` more of `resource` fits into the village's store (or
+    // granary, for crop) at `time`; refuses with the capacity when not.
+    bool holds(int village, int64_t time, int resource, int64_t amount);
     // Adds `amount` at `time`, each resource up to its capacity.
     void add(int village, int64_t time, const Amounts& amount);
     // Takes up to `wanted` at `time`; returns what was taken.

@@ -191,11 +191,17 @@ bool World::read(const std::function<void(WorldContext&)>& work, int64_t atLeast
     return ok;
 }
 
-bool World::attempt(Database& db, const std::function<bool()>& attempt) {
+// A helper may record a reason on a path its caller recovers from (or the
+// world's advance before the action may have), so the notice is cleared on
+// both sides of the action.
+bool World::attempt(WorldContext& context, const std::function<bool()>& attempt) {
+    Database& db = context.db;
+    context.notice.clear();
     if (!db.exec("SAVEPOINT action")) return false;
     bool done = attempt();
     if (!done || db.failed()) db.exec("ROLLBACK TO action");
     db.exec("RELEASE action");
+    if (done) context.notice.clear();
     return done;
 }
 

@@ -57,8 +57,10 @@ class World {
     bool read(const std::function<void(WorldContext&)>& work, int64_t atLeast = 0);
 
     // Runs `attempt` inside a savepoint and undoes everything it did when
-    // it returns false: a refused action changes nothing.
-    static bool attempt(Database& db, const std::function<bool()>& attempt);
+    // it returns false: a refused action changes nothing. The context's
+    // notice then holds the reason the action recorded, and after a taken
+    // action it holds none.
+    static bool attempt(WorldContext& context, const std::function<bool()>& attempt);
 
     const Catalog& catalog() const { return catalog_; }
     const GameTime& time() const { return time_; }

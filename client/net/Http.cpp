@@ -7,6 +7,7 @@
 #include "net/GameEvents.h"
 #include "net/StateImport.h"
 #include "net/UrlEncoding.h"
+#include "rules/Notices.h"
 #include "store/PlayerModel.h"
 #include "util/AccessToken.h"
 #include "util/DeviceAccount.h"
@@ -33,7 +34,7 @@ RequestOutcome fail(const std::string& reason) {
 
 // The reason a server gave for not taking an action; "" when it gave none.
 std::string noticeOf(const rapidjson::Value& document) {
-    const rapidjson::Value* notice = json::member(document, "notice");
+    const rapidjson::Value* notice = json::member(document, rules::notices::kMember);
     if (!notice || !notice->IsString()) return "";
     return std::string(notice->GetString(), notice->GetStringLength());
 }

@@ -96,8 +96,8 @@ TEST_F(CommunityTest, AllianceLifeFromFoundingToDissolution) {
 
     // Inviting a member or renaming to nothing changes nothing.
     const std::string before = getAs(ann_, "game/player/" + a_).body;
-    EXPECT_EQ(getAs(ann_, "alliances/invite/" + o + "/" + c_).body, before);
-    EXPECT_EQ(getAs(ann_, "alliances/update/" + o + "//Renamed").body, before);
+    EXPECT_EQ(withoutNotice(getAs(ann_, "alliances/invite/" + o + "/" + c_).body), before);
+    EXPECT_EQ(withoutNotice(getAs(ann_, "alliances/update/" + o + "//Renamed").body), before);
     jsonAs(ann_, "alliances/update/" + o + "/New%20Order/Renamed");
     EXPECT_STREQ((*findIn(state(bob_)["alliances"], "id", order))["name"].GetString(), "New Order");
     jsonAs(ann_, "alliances/kick/" + c_);
@@ -105,7 +105,8 @@ TEST_F(CommunityTest, AllianceLifeFromFoundingToDissolution) {
     // The alliance's messages reach every other member; one without a
     // subject reaches no one.
     speakAs(bob_);
-    EXPECT_EQ(rawGet("messages/alliance/" + b_ + "//hands").body, get("game/player/" + b_).body);
+    EXPECT_EQ(withoutNotice(rawGet("messages/alliance/" + b_ + "//hands").body),
+              get("game/player/" + b_).body);
     jsonAs(bob_, "messages/alliance/" + b_ + "/All/hands");
     EXPECT_EQ(state(ann_)["messages"].Size(), 1u);
     EXPECT_EQ(state(cid_)["messages"].Size(), 0u);

@@ -255,8 +255,10 @@ TEST_F(MilitaryTest, ReinforcementsStandGuardUntilSentHome) {
     std::string units = "/301:2:1/";
     // Neither a stranger nor a wrong owner can send them anywhere.
     const std::string baseline = get("game/player/" + stranger.p).body;
-    EXPECT_EQ(get("armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + units + stranger.p).body,
-              baseline);
+    EXPECT_EQ(
+        withoutNotice(
+            get("armies/return/" + host.v + "/" + friendly.v + "/" + friendly.p + units + stranger.p).body),
+        baseline);
     EXPECT_EQ(armyCount(jsonAs(host.player,
                                "armies/return/" + host.v + "/" + friendly.v + "/" + host.p + units + host.p),
                         301, friendly.village, host.village),

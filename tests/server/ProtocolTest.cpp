@@ -121,6 +121,7 @@ TEST_F(ProtocolTest, FoundingOffTheMapIsRefusedAtEveryRange) {
         rapidjson::Document answer = json("village/create/" + v + "/" + c.x + "/" + c.y);
         ASSERT_TRUE(answer.HasMember("map"));
         answer.RemoveMember("map");
+        EXPECT_TRUE(answer.RemoveMember("notice"));
         EXPECT_TRUE(answer == expected);
         EXPECT_EQ(get("game/world").body, world);
     }
@@ -231,8 +232,8 @@ TEST_F(ProtocolTest, MalformedRequestsGetPlainTextErrors) {
 }
 
 // A refused action changes nothing and is answered with the same document
-// the player's state request gives; with the clock standing still the two
-// are identical to the byte.
+// the player's state request gives, plus the notice; with the clock
+// standing still the two are identical to the byte but for it.
 TEST_F(ProtocolTest, RefusedActionsAnswerTheUnchangedState) {
     int player = registerPlayer("Player");
     int other = registerPlayer("Other");
@@ -277,7 +278,7 @@ TEST_F(ProtocolTest, RefusedActionsAnswerTheUnchangedState) {
     for (const std::string& path : refused) {
         Reply reply = get(path);
         EXPECT_EQ(reply.status, 200) << path;
-        EXPECT_EQ(reply.body, baseline) << path;
+        EXPECT_EQ(withoutNotice(reply.body), baseline) << path;
     }
     // Founding and renaming also carry the map, refused or not.
     const std::string refusedOnTheMap[] = {
@@ -292,6 +293,7 @@ TEST_F(ProtocolTest, RefusedActionsAnswerTheUnchangedState) {
         rapidjson::Document answer = json(path);
         EXPECT_TRUE(answer.HasMember("map")) << path;
         answer.RemoveMember("map");
+        EXPECT_TRUE(answer.RemoveMember("notice")) << path;
         EXPECT_TRUE(answer == expected) << path;
     }
     // Paths that name only an object nobody owns carry only the time.
@@ -342,13 +344,14 @@ TEST_F(ProtocolTest, EmptyAndDotSegmentsArriveAsSent) {
 
     // An empty name or subject is refused like any other refused action.
     const std::string baseline = rawGet("game/player/" + p).body;
-    EXPECT_EQ(rawGet("messages/create/" + p + "/" + p + "//text").body, baseline);
+    EXPECT_EQ(withoutNotice(rawGet("messages/create/" + p + "/" + p + "//text").body), baseline);
     Reply unnamed = rawGet("village/rename/" + v + "/");
     EXPECT_EQ(unnamed.status, 200);
     rapidjson::Document answer;
     answer.Parse(unnamed.body.c_str());
     ASSERT_TRUE(answer.IsObject()) << unnamed.body;
     answer.RemoveMember("map");
+    EXPECT_TRUE(answer.RemoveMember("notice"));
     rapidjson::Document expected;
     expected.Parse(baseline.c_str());
     EXPECT_TRUE(answer == expected);

@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -250,6 +252,24 @@ inline int64_t timeOf(const rapidjson::Value& text) {
     fields.tm_sec = std::stoi(value.substr(17, 2));
     fields.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&fields));
+}
+
+// The body of a refused action's answer less its "notice" member, which it
+// must carry: what is left compares to the byte with the player's state.
+inline std::string withoutNotice(const std::string& body) {
+    rapidjson::Document answer;
+    answer.Parse(body.c_str());
+    bool noticed = !answer.HasParseError() && answer.IsObject() && answer.HasMember("notice") &&
+                   answer["notice"].IsString();
+    EXPECT_TRUE(noticed) << body;
+    if (!noticed) return body;
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.String(answer["notice"].GetString(), answer["notice"].GetStringLength());
+    const std::string member = std::string(",\"notice\":") + text.GetString();
+    size_t at = body.find(member);
+    EXPECT_NE(at, std::string::npos) << body;
+    return at == std::string::npos ? body : body.substr(0, at) + body.substr(at + member.size());
 }
 
 // A member of an object in an array, found by another member's value.

@@ -12,6 +12,7 @@
 #include "scenes/ForumScene.h"
 #include "scenes/TopicScene.h"
 #include "store/ForumModel.h"
+#include "ui/MiniDialogLayer.h"
 
 namespace {
 
@@ -410,6 +411,32 @@ TEST_F(ForumTest, FailedPostGivesSendBack) {
     frame();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_NE(webView(), nullptr);
+}
+
+// A reply the server refuses gives Send back with the texts as typed and
+// its reason above the dialog; the posts of its answer replace nothing. A
+// reply without a title is refused before it is sent, in the same words.
+TEST_F(ForumTest, ARefusedPostStaysWithItsTextsAndSaysWhy) {
+    posts(kPosts);
+    openTopic();
+    tap(item("btn_add.png"));
+    write("", "Half a thought");
+    size_t before = sent.size();
+    tap(button("Send"));
+    EXPECT_TRUE(forumPathsSince(before).empty());
+    EXPECT_TRUE(shows("A title is needed."));
+    director().runningScene()->removeChildByTag(MiniDialogLayer::kNoticeTag);
+
+    write("Re", "Half a thought");
+    tap(button("Send"));
+    ASSERT_EQ(forumPathsSince(before), std::vector<std::string>{"forum/8/0/5/Re/Half%20a%20thought"});
+    replyToLast(R"({"posts": [], "notice": "You are not a member of that alliance."})");
+    frame();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_NE(button("Send"), nullptr);
+    EXPECT_EQ(dialog()->textInput()->text(), "Half a thought");
+    EXPECT_TRUE(shows("You are not a member of that alliance."));
+    EXPECT_EQ(ForumModel::getInstance()->getPosts().size(), 2u);
 }
 
 // The same holds for a new thread on the list.

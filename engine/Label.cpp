@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/FontCache.h"
 #include "engine/Renderer.h"
@@ -21,6 +23,22 @@ std::shared_ptr<Texture> renderText(TTF_Font* font, const std::string& text, int
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     return Texture::fromSurface(surface);
+}
+
+// The width of a line of text in the font, 0 when it cannot be measured.
+int widthOf(TTF_Font* font, const std::string& text) {
+    int width = 0, height = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0 ? width : 0;
+}
+
+// Where each character of UTF-8 text begins, and the text's end.
+std::vector<size_t> characterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    starts.push_back(text.size());
+    return starts;
 }
 
 }  // namespace
@@ -79,17 +97,48 @@ void Label::setAlignment(TextAlign align) {
     refresh();
 }
 
+void Label::setMaxWidth(float width) {
+    width = width > 0 ? width : 0;
+    if (width == maxWidth_) return;
+    maxWidth_ = width;
+    refresh();
+}
+
+// A wrapped label, or one of several lines, is cut by its box, not here.
+// The cut is searched in characters, so that no letter is split.
+std::string Label::fitted(TTF_Font* font) const {
+    if (!font || maxWidth_ <= 0 || dimensions_.width > 0 || text_.find('\n') != std::string::npos)
+        return text_;
+    const int room = static_cast<int>(maxWidth_) - 2 * outlineWidth_;
+    if (widthOf(font, text_) <= room) return text_;
+    const std::string ellipsis = TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "...";
+    std::vector<size_t> starts = characterStarts(text_);
+    size_t low = 0, high = starts.size() - 1;  // characters kept: low fits, high does not
+    while (high - low > 1) {
+        size_t middle = (low + high) / 2;
+        if (widthOf(font, text_.substr(0, starts[middle]) + ellipsis) <= room) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return text_.substr(0, starts[low]) + ellipsis;
+}
+
 void Label::refresh() {
     if (building_) return;
     fill_.reset();
     outline_.reset();
+    shown_ = text_;
     if (!text_.empty() && !fontFile_.empty()) {
         int size = static_cast<int>(std::lround(fontSize_));
         int wrap = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
-        fill_ = renderText(FontCache::instance().font(fontFile_, size), text_, wrap, align_);
+        TTF_Font* font = FontCache::instance().font(fontFile_, size);
+        shown_ = fitted(font);
+        fill_ = renderText(font, shown_, wrap, align_);
         if (fill_ && outlineWidth_ > 0) {
             int outlineWrap = wrap > 0 ? wrap + 2 * outlineWidth_ : 0;
-            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), text_,
+            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), shown_,
                                   outlineWrap, align_);
         }
         ++renderCount_;

@@ -1,14 +1,22 @@
 #pragma once
 // A line or block of TrueType text. The text is rendered once into a
 // texture (white, so that colour changes cost nothing) and rendered again
-// only when the text, font, size, outline width, wrap width or alignment
-// changes. The content size is the rendered text's size, or the given
-// dimensions where they are set.
+// only when the text, font, size, outline width, wrap width, longest width
+// or alignment changes. The content size is the rendered text's size, or
+// the given dimensions where they are set.
+//
+// A label with a longest width (setMaxWidth) that does not wrap shows a text
+// too wide for it cut after as many whole characters as fit, followed by an
+// ellipsis: a name of any length keeps clear of its neighbours. text() and
+// what the automation reads stay the whole text; shownText() is what is
+// drawn.
 
 #include <memory>
 #include <string>
 
 #include "engine/Node.h"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
@@ -38,6 +46,11 @@ class Label : public Node {
     Size dimensions() const { return dimensions_; }
     void setAlignment(TextAlign align);
     TextAlign alignment() const { return align_; }
+    // The widest the text may be drawn, outline included; 0 for no limit.
+    void setMaxWidth(float width);
+    float maxWidth() const { return maxWidth_; }
+    // The text as drawn: the whole text, or its cut with the ellipsis.
+    const std::string& shownText() const { return shown_; }
 
     // How many times the text has been rendered (the cache is observable).
     int renderCount() const { return renderCount_; }
@@ -51,6 +64,8 @@ class Label : public Node {
   private:
     void refresh();
     void placeLayers();
+    // The text cut to the longest width, or the whole text.
+    std::string fitted(TTF_Font* font) const;
 
     std::string text_;
     std::string fontFile_;
@@ -60,6 +75,8 @@ class Label : public Node {
     int outlineWidth_ = 0;
     Size dimensions_;
     TextAlign align_ = TextAlign::Left;
+    float maxWidth_ = 0;
+    std::string shown_;
     bool building_ = false;
     int renderCount_ = 0;
     std::shared_ptr<Texture> fill_;

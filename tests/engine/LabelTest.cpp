@@ -273,4 +273,72 @@ TEST_F(LabelTest, Utf8TextRendersEachLetterOnce) {
     EXPECT_EQ(broken->text(), "ab\xff\xfe");
 }
 
+// A longest width cuts a one-line text after whole characters and ends it
+// with an ellipsis, outline included in the width; what fits, a wrapped
+// label and a text of several lines are drawn whole. The label's text stays
+// the whole text.
+TEST_F(LabelTest, ALongestWidthCutsWithAnEllipsisAtACharacter) {
+    struct Case {
+        const char* note;
+        std::string text;
+        float maxWidth;
+        int outline;
+        Size dimensions;
+        bool cut;
+    };
+    const std::string accented =
+        "\xc3\xa9t\xc3\xa9 \xc3\xa0 l'\xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9 \xc3\xa9t\xc3\xa9";
+    const Case cases[] = {
+        {"fits as it is", "Oak", 200, 0, {}, false},
+        {"a long name", "Aldric the Unconquered of the Western Marches", 200, 0, {}, true},
+        {"two-byte letters are never split", accented, 80, 0, {}, true},
+        {"the outline counts", "Aldric the Unconquered", 200, 3, {}, true},
+        {"a wrapped label is cut by its box",
+         "Aldric the Unconquered of the Marches",
+         200,
+         0,
+         {200, 0},
+         false},
+        {"several lines", "Aldric\nthe Unconquered of the Western Marches", 100, 0, {}, false},
+        {"no limit", "Aldric the Unconquered of the Western Marches", 0, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        auto label = make(c.text, c.dimensions);
+        if (c.outline > 0) label->enableOutline(Color(0, 0, 0), c.outline);
+        label->setMaxWidth(c.maxWidth);
+        EXPECT_EQ(label->text(), c.text);
+        if (!c.cut) {
+            EXPECT_EQ(label->shownText(), c.text);
+            continue;
+        }
+        EXPECT_LE(label->contentSize().width, c.maxWidth);
+        const std::string& shown = label->shownText();
+        const std::string ellipsis = "\xe2\x80\xa6";
+        ASSERT_GT(shown.size(), ellipsis.size());
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+        std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "a beginning of the text";
+        EXPECT_NE((static_cast<unsigned char>(c.text[kept.size()]) & 0xC0), 0x80) << "cut inside a letter";
+        // One character more would not have fitted.
+        size_t next = kept.size() + 1;
+        while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80) ++next;
+        auto longer = make(c.text.substr(0, next) + ellipsis);
+        if (c.outline > 0) longer->enableOutline(Color(0, 0, 0), c.outline);
+        EXPECT_GT(longer->contentSize().width, c.maxWidth);
+    }
+}
+
+TEST_F(LabelTest, ALongestWidthRendersAgainOnlyWhenItChanges) {
+    auto label = make("Aldric the Unconquered of the Western Marches");
+    int renders = label->renderCount();
+    label->setMaxWidth(150);
+    EXPECT_EQ(label->renderCount(), renders + 1);
+    label->setMaxWidth(150);
+    EXPECT_EQ(label->renderCount(), renders + 1);
+    float cut = label->contentSize().width;
+    label->setMaxWidth(0);
+    EXPECT_GT(label->contentSize().width, cut);
+}
+
 }  // namespace

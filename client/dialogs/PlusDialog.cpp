@@ -19,6 +19,8 @@ namespace {
 
 // Half the width of the price buttons ("tiny_button.png").
 constexpr float kPriceButtonHalfWidth = 56;
+// What a running boost's countdown keeps between itself and the row's title.
+constexpr float kCountdownGap = 14;
 
 // Odd rows light, even rows dark.
 std::string backgroundOf(int k) { return k % 2 == 1 ? "back1.png" : "back2.png"; }
@@ -116,22 +118,27 @@ std::unique_ptr<engine::MenuItem> PlusDialog::addRow(engine::Node& content, int 
     const ui::TextStyle price{k == 3 ? ui::kTitleFont : ui::kFigureFont, 26, ui::kDarkBrown};
 
     ui::addPicture(content, row.icon, Vec2(25, y), 1, Vec2(0.5f, 0.5f));
-    ui::addText(content, titleOf(row), title, Vec2(50, y + 20), 1, leftMiddle);
+    engine::Label* heading = ui::addText(content, titleOf(row), title, Vec2(50, y + 20), 1, leftMiddle);
     // A description never runs under the price button: a wider one is
     // narrowed to the room left of it.
     engine::Label* about =
         ui::addText(content, row.description, description, Vec2(50, y - 20), 1, leftMiddle);
-    const float room = 450 - kPriceButtonHalfWidth - 8 - 50;
+    const float textRight = 450 - kPriceButtonHalfWidth - 8;
+    const float room = textRight - 50;
     if (about->contentSize().width > room) about->setScale(room / about->contentSize().width, 1);
     ui::addPicture(content, "a_gold.png", Vec2(470, y), 1, Vec2(0.5f, 0.5f));
     ui::addText(content, int2str(rules::kBoostPrice), price, Vec2(450, y), 1, rightMiddle);
     // Only a running boost has a countdown; one bought while the dialog is
-    // open shows in the next dialog.
+    // open shows in the next dialog. It ends where the description may, and
+    // the title keeps clear of it (a boost bought many times over runs for
+    // hundreds of hours).
     int64_t remaining = timeLeft(row);
     if (remaining > 0) {
-        ui::addText(content, GameUtilities::FormatTimeInterval(remaining), {ui::kFigureFont, 30, ink},
-                    Vec2(370, y + 20), 1, rightMiddle)
-            ->setTag(kTimeLeftTagBase + k);
+        engine::Label* countdown =
+            ui::addText(content, GameUtilities::FormatTimeInterval(remaining), {ui::kFigureFont, 24, ink},
+                        Vec2(textRight, y + 20), 1, rightMiddle);
+        countdown->setTag(kTimeLeftTagBase + k);
+        heading->setMaxWidth(room - countdown->contentSize().width - kCountdownGap);
     }
 
     auto button = engine::MenuItem::create("tiny_button.png", "tiny_button_s.png", "",

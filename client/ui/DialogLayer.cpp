@@ -11,6 +11,14 @@
 
 using engine::Vec2;
 
+namespace {
+
+// How far a title keeps from each side of the frame: the close button's
+// width and a margin.
+constexpr float kTitleInset = 80;
+
+}  // namespace
+
 bool DialogLayer::initWithTitle(const std::string& title) {
     visibleOrigin = engine::Director::instance().visibleOrigin();
     ui::DialogFrame geometry = ui::DialogFrame::visible();
@@ -24,8 +32,10 @@ bool DialogLayer::initWithTitle(const std::string& title) {
     frame->setPosition(centerX, centerY);
     addChild(std::move(frame), ui::kFrameZ);
 
-    // The title's top edge lies on the frame's.
+    // The title's top edge lies on the frame's; a long one (a player's or an
+    // alliance's name) is cut before it reaches the close button.
     auto label = engine::Label::create(title, ui::kTitleFont, 40);
+    label->setMaxWidth(kFrameWidth - 2 * kTitleInset);
     label->setTextColor(ui::kCream);
     label->setAnchor(Vec2(0.5f, 0));
     label->setPosition(visibleOrigin.x + visibleSize.width / 2, frameTop - label->contentSize().height);

@@ -1,5 +1,8 @@
 #include "ui/TableCell.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -29,15 +32,31 @@ constexpr RowArt kRowArt[] = {
     {{768, 94}, "wback1b.png", "wback2b.png"},
 };
 
-// Adds a text at z-order 1; an empty text adds nothing.
-engine::Label* addText(engine::Node& row, const std::string& text, float fontSize, engine::Color color,
-                       Vec2 anchor, Vec2 position) {
+// The gap kept between two texts of one line.
+constexpr float kGap = 12;
+// The least room the last text of the middle line keeps beside the info.
+constexpr float kShortestColumn = 40;
+
+// A text of a row, no wider than `room`; null for an empty text.
+std::unique_ptr<engine::Label> makeText(const std::string& text, float fontSize, engine::Color color,
+                                        Vec2 anchor, Vec2 position, float room) {
     if (text.empty()) return nullptr;
     auto label = engine::Label::create(text, ui::kTitleFont, fontSize);
     label->setTextColor(color);
     label->setAnchor(anchor);
     label->setPosition(position);
-    return row.addChild(std::move(label), 1);
+    label->setMaxWidth(std::max(room, 1.0f));
+    return label;
+}
+
+// Adds a text at z-order 1; an empty text adds nothing.
+engine::Label* addText(engine::Node& row, std::unique_ptr<engine::Label> label) {
+    return label ? row.addChild(std::move(label), 1) : nullptr;
+}
+
+// What a text at the right end leaves of its line.
+float widthOf(const std::unique_ptr<engine::Label>& label) {
+    return label ? label->contentSize().width + kGap : 0;
 }
 
 }  // namespace
@@ -82,9 +101,11 @@ std::unique_ptr<engine::Node> TableCell::render() const {
     auto row = engine::Node::create();
     row->setContentSize(size_);
     float textX = addIcon(*row) + kMargin;
-    addLeftTexts(*row, textX);
-    float rightX = size_.width - kMargin - addRightEnd(*row);
-    addRightTexts(*row, rightX);
+    float rightX = size_.width - kMargin - rightEndIndent();
+    RightTexts right = makeRightTexts(textX, rightX);
+    addLeftTexts(*row, textX, rightX, right);
+    addRightEnd(*row);
+    addRightTexts(*row, std::move(right));
     addBackground(*row);
     return row;
 }
@@ -99,18 +120,37 @@ float TableCell::addIcon(engine::Node& row) const {
     return h;
 }
 
-void TableCell::addLeftTexts(engine::Node& row, float textX) const {
+void TableCell::addLeftTexts(engine::Node& row, float textX, float rightX, const RightTexts& right) const {
     float h = size_.height;
     engine::Color color = styleColor(style_);
-    addText(row, title_, kTextSize, color, Vec2(0, 1), Vec2(textX, h - kMargin));
-    addText(row, detail_, kDetailSize, detailColor(), Vec2(0, 0), Vec2(textX, kMargin));
-    addText(row, content_, kTextSize, color, Vec2(0, 0.5f), Vec2(textX, h / 2));
-    const std::string* columns[] = {&content2_, &content3_, &content4_, &content5_};
-    float columnX = 300;
-    for (const std::string* column : columns) {
-        addText(row, *column, kTextSize, color, Vec2(0, 0.5f), Vec2(columnX, h / 2));
-        columnX += 100;
+    addText(row, makeText(title_, kTextSize, color, Vec2(0, 1), Vec2(textX, h - kMargin),
+                          rightX - widthOf(right.title2) - textX));
+    addText(row, makeText(detail_, kDetailSize, detailColor(), Vec2(0, 0), Vec2(textX, kMargin),
+                          rightX - widthOf(right.detail2) - textX));
+    // The middle line: the content, then the columns, each up to the next
+    // one that is there, and none past the info.
+    const MiddleLine middle = middleLine(textX);
+    const float lineEnd = rightX - widthOf(right.info);
+    for (size_t i = 0; i < std::size(middle.texts); ++i) {
+        float end = lineEnd;
+        for (size_t next = i + 1; next < std::size(middle.texts); ++next) {
+            if (!middle.texts[next]->empty()) {
+                end = std::min(end, middle.starts[next] - kGap);
+                break;
+            }
+        }
+        addText(row, makeText(*middle.texts[i], kTextSize, color, Vec2(0, 0.5f),
+                              Vec2(middle.starts[i], h / 2), end - middle.starts[i]));
     }
+}
+
+TableCell::MiddleLine TableCell::middleLine(float textX) const {
+    return {{&content_, &content2_, &content3_, &content4_, &content5_}, {textX, 300, 400, 500, 600}};
+}
+
+float TableCell::rightEndIndent() const {
+    if (disclosureCallback_) return size_.height + kMargin;
+    return mark_.empty() ? 0 : size_.height;
 }
 
 float TableCell::addRightEnd(engine::Node& row) const {
@@ -136,13 +176,31 @@ float TableCell::addRightEnd(engine::Node& row) const {
     return indent;
 }
 
-void TableCell::addRightTexts(engine::Node& row, float rightX) const {
+// The info shares the middle line with the content and the columns: it
+// takes up to half the row, and leaves the last of them at least a few
+// letters' room.
+TableCell::RightTexts TableCell::makeRightTexts(float textX, float rightX) const {
     float h = size_.height;
+    float room = (rightX - textX) / 2;
+    float infoRoom = room;
+    const MiddleLine middle = middleLine(textX);
+    for (size_t i = 0; i < std::size(middle.texts); ++i) {
+        if (!middle.texts[i]->empty())
+            infoRoom = std::min(room, rightX - middle.starts[i] - kGap - kShortestColumn);
+    }
     engine::Color color = styleColor(style_);
-    engine::Label* info = addText(row, info_, kTextSize, color, Vec2(1, 0.5f), Vec2(rightX, h / 2));
-    if (info && infoTag_ != 0) info->setTag(infoTag_);
-    addText(row, title2_, kTextSize, color, Vec2(1, 1), Vec2(rightX, h - kMargin));
-    addText(row, detail2_, kDetailSize, detailColor(), Vec2(1, 0), Vec2(rightX, kMargin));
+    RightTexts right;
+    right.info = makeText(info_, kTextSize, color, Vec2(1, 0.5f), Vec2(rightX, h / 2), infoRoom);
+    if (right.info && infoTag_ != 0) right.info->setTag(infoTag_);
+    right.title2 = makeText(title2_, kTextSize, color, Vec2(1, 1), Vec2(rightX, h - kMargin), room);
+    right.detail2 = makeText(detail2_, kDetailSize, detailColor(), Vec2(1, 0), Vec2(rightX, kMargin), room);
+    return right;
+}
+
+void TableCell::addRightTexts(engine::Node& row, RightTexts right) const {
+    addText(row, std::move(right.info));
+    addText(row, std::move(right.title2));
+    addText(row, std::move(right.detail2));
 }
 
 void TableCell::addBackground(engine::Node& row) const {

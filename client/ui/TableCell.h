@@ -16,6 +16,11 @@
 //   disclosure      a button at the right end ("btn.png"), tagged so that its
 //                   callback knows the row; it shares its place with the mark
 //
+// Every text keeps to its own room and is cut with an ellipsis where it
+// would run into the next (texts come from players and the server): the
+// texts at the right end are drawn whole up to half the row, and the left
+// ones take what is left of their line, a column up to the next column.
+//
 // Row sizes and backgrounds (odd style light, even style dark): 518 x 30
 // none, 518 x 62 "sback", 518 x 94 "back", 768 x 64 "wback", 768 x 94
 // "wback..b". Other sizes get no background.
@@ -24,6 +29,7 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
 
@@ -92,8 +98,22 @@ class TableCell {
     // The room the left and right ends take before the texts start.
     float addIcon(engine::Node& row) const;
     float addRightEnd(engine::Node& row) const;
-    void addLeftTexts(engine::Node& row, float textX) const;
-    void addRightTexts(engine::Node& row, float rightX) const;
+    float rightEndIndent() const;
+    // The texts of the middle line, the content and the columns, and where
+    // each begins.
+    struct MiddleLine {
+        const std::string* texts[5];
+        float starts[5];
+    };
+    MiddleLine middleLine(float textX) const;
+    // The texts at the right end, made first so that the left ones know
+    // their room, and added after them.
+    struct RightTexts {
+        std::unique_ptr<engine::Label> info, title2, detail2;
+    };
+    RightTexts makeRightTexts(float textX, float rightX) const;
+    void addLeftTexts(engine::Node& row, float textX, float rightX, const RightTexts& right) const;
+    void addRightTexts(engine::Node& row, RightTexts right) const;
     void addBackground(engine::Node& row) const;
     engine::Color detailColor() const;
 

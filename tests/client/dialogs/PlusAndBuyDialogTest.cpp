@@ -79,6 +79,29 @@ class PlusAndBuyDialogTest : public testing_support::VillageTest {
     }
 };
 
+// A boost bought many times over runs for hundreds of hours: its countdown
+// keeps clear of its row's title, and both of the price button.
+TEST_F(PlusAndBuyDialogTest, ALongCountdownKeepsClearOfItsTitleAndThePrice) {
+    endAll(engine::Clock::now() + 999 * 3600 + 59 * 60);
+    PlusDialog* dialog = open(PlusDialog::createDialog());
+    ASSERT_NE(dialog, nullptr);
+    engine::Node& content = *dialog->scrollView->container();
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        auto* countdown =
+            dynamic_cast<engine::Label*>(content.findChildByTag(PlusDialog::kTimeLeftTagBase + k));
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->text().substr(0, 4), "999:");
+        Rect time = countdown->boundingBox();
+        for (const auto& child : content.children()) {
+            auto* label = dynamic_cast<engine::Label*>(child.get());
+            if (!label || label == countdown || label->position().y != countdown->position().y) continue;
+            EXPECT_LE(label->boundingBox().maxX(), time.minX()) << label->shownText();
+        }
+        EXPECT_LE(time.maxX(), 450 - 56) << "under the price button";
+    }
+}
+
 TEST_F(PlusAndBuyDialogTest, ARunningBoostShowsItsTimeLeftAndNoOtherDoes) {
     struct Case {
         const char* name;

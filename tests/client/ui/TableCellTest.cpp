@@ -113,6 +113,46 @@ TEST_F(TableCellTest, TextsTakeTheirPlacesAndTheStyleColour) {
     EXPECT_EQ(labelShowing(*evenRow, "Level 1")->textColor(), kCream);
 }
 
+// Texts of players' lengths keep to their own room: no two texts of a line
+// overlap and none runs past the right end's button, whatever the lengths.
+TEST_F(TableCellTest, LongTextsAreCutBeforeTheyRunIntoTheirNeighbours) {
+    const std::string wide(50, 'W');
+    auto cell = TableCell::create(Size(518, 94), 1);
+    cell->setTitle(wide);
+    cell->setDetail(wide);
+    cell->setContent(wide);
+    cell->setContent2(wide);
+    cell->setTitle2("71:59:55");
+    cell->setDetail2(wide);
+    cell->setInfo(wide);
+    cell->setDisclosureCallback([](engine::Node*) {}, 4);
+    auto row = cell->render();
+
+    std::vector<engine::Label*> labels;
+    for (const auto& child : row->children()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child.get())) labels.push_back(label);
+    }
+    ASSERT_EQ(labels.size(), 7u);
+    const float buttonLeft = 518 - 94 + 47 - 32;  // the disclosure button's left edge, with room
+    for (engine::Label* label : labels) {
+        SCOPED_TRACE(label->shownText());
+        engine::Rect box = label->boundingBox();
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_LE(box.maxX(), buttonLeft);
+        for (engine::Label* other : labels) {
+            if (other == label) continue;
+            engine::Rect theirs = other->boundingBox();
+            // The row's lines: top (title), middle (content, columns, info),
+            // bottom (detail), each with its anchor.
+            bool sameLine = label->anchor().y == other->anchor().y;
+            bool apart = box.maxX() <= theirs.minX() || theirs.maxX() <= box.minX();
+            EXPECT_TRUE(!sameLine || apart) << "over " << other->shownText();
+        }
+    }
+    EXPECT_NE(labelShowing(*row, wide), nullptr) << "the text stays whole for who reads it";
+    EXPECT_NE(labelShowing(*row, "71:59:55"), nullptr);
+}
+
 // Texts laid on a row background by hand read as the cells' own do.
 TEST_F(TableCellTest, TheDarkRowBackgroundsTakeCreamText) {
     for (int style : {1, 2}) {

@@ -105,6 +105,13 @@ void ExchangeResourcesDialog::addTabs() {
     menu->setAnchor(Vec2(0.5f, 0));
     menu->setPosition(centerX, frameTop - 78);
     addChild(std::move(menu), kTabsZ);
+    showChosenTab();
+}
+
+// The step in use shows pressed in (its tab disabled), as the forum's
+// switch shows the forum on screen.
+void ExchangeResourcesDialog::showChosenTab() {
+    for (engine::MenuItem* tab : tabButtons) tab->setEnabled(tab->tag() != amount);
 }
 
 // Stacks the rows upwards from y = 0 with a gap above each group, gathers
@@ -174,6 +181,7 @@ std::unique_ptr<engine::Node> ExchangeResourcesDialog::prepareCell(rules::Resour
 void ExchangeResourcesDialog::changeMount(engine::Node* sender) {
     if (!sender || !isStep(sender->tag())) return;
     amount = sender->tag();
+    showChosenTab();
     for (engine::Label* label : buyLabels) label->setText(buyText(amount));
     for (engine::Label* label : sellLabels) label->setText(sellText(amount));
 }

@@ -46,6 +46,7 @@ class ExchangeResourcesDialog : public DialogLayer {
     engine::ScrollView* scrollView = nullptr;
 
   private:
+    void showChosenTab();
     void addTabs();
     void addRows();
 

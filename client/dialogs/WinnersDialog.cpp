@@ -30,6 +30,9 @@ const ui::TextStyle kFigureStyle{ui::kFigureFont, 22, ui::kDarkBrown};
 // The prize label moves up to make room for the claim beneath it.
 constexpr float kPrizeY = 40;
 constexpr float kPrizeOverClaimY = 60;
+// The Claim button's centre: its right end 10 points inside the 518-point
+// row (the tiny button is 112 wide).
+constexpr float kClaimX = 518 - 10 - 56;
 
 // A Claim button's tag holds the kind in its lowest digit of base 5: every
 // prize is a multiple of 5 and every kind below 5.
@@ -124,7 +127,7 @@ void WinnersDialog::addClaim(engine::Node& row, const Winner& winner, int prize)
         return;
     }
     auto claim = GameUtilities::createButton(
-        "Claim", [this](engine::Node* sender) { claimPrize(sender); }, Vec2(465, 30),
+        "Claim", [this](engine::Node* sender) { claimPrize(sender); }, Vec2(kClaimX, 30),
         GameUtilities::ButtonSize::Tiny, ui::kActionTag);
     claim->setTag(winner.type + prize);
     auto menu = engine::Menu::create(std::move(claim));

@@ -6,6 +6,13 @@
 
 using engine::Vec2;
 
+namespace {
+
+// What a button's caption keeps from each end of its picture.
+constexpr float kCaptionInset = 12;
+
+}  // namespace
+
 std::unique_ptr<engine::MenuItem> GameUtilities::createButton(const std::string& text,
                                                               engine::MenuItem::Callback callback,
                                                               Vec2 position, ButtonSize size) {
@@ -28,6 +35,11 @@ std::unique_ptr<engine::MenuItem> GameUtilities::createButton(const std::string&
     caption->setAnchor(Vec2(0.5f, 0.5f));
     engine::Size picture = item->contentSize();
     caption->setPosition(picture.width / 2, picture.height / 2);
+    // A caption wider than its picture ("Write Message" on a tiny button)
+    // is set smaller until it fits, letters whole.
+    const float room = picture.width - 2 * kCaptionInset;
+    if (room > 0 && caption->contentSize().width > room)
+        caption->setScale(room / caption->contentSize().width);
     item->addChild(std::move(caption), 2, tag);
     return item;
 }

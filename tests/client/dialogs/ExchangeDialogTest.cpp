@@ -175,6 +175,8 @@ TEST_F(ExchangeDialogTest, EachTabShowsItsStepAndOneAndATenthOfItEverywhereAndSe
         SCOPED_TRACE(c.tab);
         tap(item(c.tab, dialog));
         EXPECT_EQ(dialog->amount, c.amount);
+        // The step in use shows pressed in, and only it.
+        for (engine::MenuItem* tab : dialog->tabButtons) EXPECT_EQ(tab->isEnabled(), tab->tag() != c.amount);
         EXPECT_EQ(count(c.buy), 12u);
         EXPECT_EQ(count(c.sell), 12u);
         exchange("stone", "crop");

@@ -437,6 +437,10 @@ TEST_F(WinnersDialogTest, OnlyTheCurrentPlayersOwnPrizeOffersAClaim) {
         WinnersDialog* dialog = open(WinnersDialog::createDialog());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(button("Claim", dialog) != nullptr, c.claim);
+        // The button stays inside its 518-point row, and so inside the frame.
+        if (engine::Node* claim = button("Claim", dialog)) {
+            EXPECT_LE(claim->boundingBox().maxX(), 518);
+        }
         EXPECT_EQ(shows("Claimed", dialog), c.claimed);
         engine::Label* prize = label("50 Golds", dialog);
         ASSERT_NE(prize, nullptr);

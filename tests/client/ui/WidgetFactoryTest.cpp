@@ -76,6 +76,33 @@ TEST_F(WidgetTest, ButtonsCarryTheirTagOnItemAndCaption) {
     }
 }
 
+// A caption wider than its button is set smaller to fit inside the
+// picture, whole; one that fits keeps its size.
+TEST_F(WidgetTest, ACaptionFitsItsButton) {
+    struct Case {
+        const char* text;
+        ButtonSize size;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"OK", ButtonSize::Tiny, false},
+        {"Write Message", ButtonSize::Tiny, true},
+        {"Plus + Production + Shield", ButtonSize::Normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto item = GameUtilities::createButton(c.text, {}, Vec2(200, 300), c.size);
+        engine::Label* caption = captionOf(*item);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->shownText(), c.text);
+        engine::Rect box = caption->boundingBox();
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_LE(box.maxX(), item->contentSize().width);
+        EXPECT_EQ(caption->scaleX() < 1, c.smaller);
+        EXPECT_EQ(caption->scaleX(), caption->scaleY());
+    }
+}
+
 // A pre-filled text keeps every character, even past the maximum (a
 // village name the server sent must not be renamed to a cut one by an
 // unchanged "Change"); typing stops at the maximum.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
+#include "engine/Label.h"
 #include "store/PlayerModel.h"
 #include "ui/Look.h"
 #include "ui/TableCell.h"
@@ -17,8 +18,12 @@ const engine::Size kTableSize(520, 539);
 // The list's bottom edge lies this far below the frame's top.
 constexpr float kTableBelowTop = 595;
 
-const Vec2 kViewAt(450, 31);
-const Vec2 kAcceptAt(360, 31);
+// The two small buttons (112 points wide) side by side at the row's right
+// end, 8 points apart; the name keeps clear of them.
+constexpr float kSmallButtonHalf = 56;
+const Vec2 kViewAt(AllianceRows::kRowWidth - 10 - kSmallButtonHalf, 31);
+const Vec2 kAcceptAt(kViewAt.x - 2 * kSmallButtonHalf - 8, 31);
+const float kNameRight = kAcceptAt.x - kSmallButtonHalf - 12;
 
 std::unique_ptr<engine::MenuItem> smallButton(const std::string& caption, AllianceRows::Button button,
                                               Vec2 position) {
@@ -41,10 +46,12 @@ std::unique_ptr<engine::Node> AllianceRows::requestRow(const std::string& name, 
     auto cell = TableCell::create(kRowSize, index);
     cell->setContent(name);
     std::unique_ptr<engine::Node> row = cell->render();
+    for (const auto& child : row->children()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()))
+            label->setMaxWidth(kNameRight - label->position().x);
+    }
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
-    // The small buttons overlap by 22 points; the one added last takes a
-    // tap there, and that had better be the one that sends nothing.
     menu->addItem(smallButton("Accept", std::move(accept), kAcceptAt));
     menu->addItem(smallButton("View", std::move(view), kViewAt));
     row->addChild(std::move(menu), 1, ui::kActionTag);

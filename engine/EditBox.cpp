@@ -14,6 +14,7 @@
 #include "engine/Renderer.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextLayout.h"
 
 namespace engine {
 
@@ -438,11 +439,16 @@ float EditBox::lineHeight() const {
     return font ? static_cast<float>(TTF_FontHeight(font)) : std::round(fontSize_ * 1.2f);
 }
 
+// Measured as the label draws it: in the fonts that have the letters.
 float EditBox::measure(size_t from, size_t to) const {
     TTF_Font* font = fontOf(fontFile_, fontSize_);
     if (!font || to <= from) return 0;
+    std::string piece = text_.substr(from, to - from);
+    if (!TextLayout::coveredBy(font, piece))
+        return static_cast<float>(
+            TextLayout::width(fontFile_, static_cast<int>(std::lround(fontSize_)), piece));
     int width = 0, height = 0;
-    TTF_SizeUTF8(font, text_.substr(from, to - from).c_str(), &width, &height);
+    TTF_SizeUTF8(font, piece.c_str(), &width, &height);
     return static_cast<float>(width);
 }
 
@@ -459,7 +465,16 @@ void EditBox::wrapParagraph(size_t begin, size_t end, float width) {
         }
         int extent = 0, fitting = 0;
         std::string rest = text_.substr(at, end - at);
-        TTF_MeasureUTF8(font, rest.c_str(), static_cast<int>(std::max(width, 0.f)), &extent, &fitting);
+        if (TextLayout::coveredBy(font, rest)) {
+            TTF_MeasureUTF8(font, rest.c_str(), static_cast<int>(std::max(width, 0.f)), &extent, &fitting);
+        } else {
+            // Letters from other fonts: counted one by one as the label draws them.
+            for (size_t next = advance(text_, at, 1); next <= end && measure(at, next) <= width;
+                 next = advance(text_, next, 1)) {
+                ++fitting;
+                if (next == end) break;
+            }
+        }
         size_t fit = advance(text_, at, static_cast<size_t>(std::max(fitting, 1)));
         if (fit >= end) {
             lines_.push_back({at, end});

@@ -13,7 +13,15 @@ FontCache& FontCache::instance() {
 FontCache::~FontCache() { clear(); }
 
 TTF_Font* FontCache::font(const std::string& fileName, int size, int outline) {
-    auto key = std::make_tuple(fileName, size, outline);
+    return open(fileName, size, outline, "");
+}
+
+TTF_Font* FontCache::rightToLeft(const std::string& fileName, int size, int outline, const char* script) {
+    return open(fileName, size, outline, script);
+}
+
+TTF_Font* FontCache::open(const std::string& fileName, int size, int outline, const std::string& script) {
+    auto key = std::make_tuple(fileName, size, outline, script);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -29,6 +37,10 @@ TTF_Font* FontCache::font(const std::string& fileName, int size, int outline) {
     } else {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(font, outline);
+        if (!script.empty()) {
+            TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
+            TTF_SetFontScriptName(font, script.c_str());
+        }
     }
     fonts_[key] = font;
     return font;

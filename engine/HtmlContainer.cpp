@@ -7,9 +7,11 @@
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/HtmlElements.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextLayout.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
@@ -185,6 +187,8 @@ litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* faceName,
     // this page, since setting a style on a shared font would change them.
     font->font = style ? openFont(file, size, style) : FontCache::instance().font(file, size);
     font->owned = style && font->font;
+    font->file = file;
+    font->size = size;
     font->decoration = decoration;
     font->lineWidth = std::max(1, size / 14);
     int height = size, descent = size / 5;
@@ -223,6 +227,10 @@ int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!text || !*text) return 0;
     int width = 0, height = 0;
+    // Letters the page's font lacks are measured, and drawn, in the fonts
+    // that have them, as the labels do.
+    if (font && font->font && !TextLayout::coveredBy(font->font, text))
+        return TextLayout::width(font->file, font->size, text);
     if (font && font->font && TTF_SizeUTF8(font->font, text, &width, &height) == 0) return width;
     // Without a font file the page still lays out, with a rough width.
     return static_cast<int>(std::strlen(text)) * (font ? font->xHeight : kDefaultFontSize / 2);
@@ -238,7 +246,13 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     bool blank = std::strspn(text, " \t\r\n") == std::strlen(text);
     if (font->font && !blank) {
         SDL_Color ink{color.red, color.green, color.blue, 255};
-        if (SDL_Surface* words = TTF_RenderUTF8_Blended(font->font, text, ink)) {
+        SDL_Surface* words = nullptr;
+        if (TextLayout::coveredBy(font->font, text)) {
+            words = TTF_RenderUTF8_Blended(font->font, text, ink);
+        } else if ((words = TextLayout::render(font->file, font->size, 0, {text}, TextAlign::Left))) {
+            SDL_SetSurfaceColorMod(words, color.red, color.green, color.blue);
+        }
+        if (words) {
             SDL_SetSurfaceBlendMode(words, SDL_BLENDMODE_BLEND);
             SDL_SetSurfaceAlphaMod(words, color.alpha);
             SDL_Rect where{pos.x, pos.y, words->w, words->h};

@@ -108,7 +108,9 @@ class HtmlContainer final : public litehtml::document_container {
   private:
     struct Font {
         TTF_Font* font = nullptr;
-        bool owned = false;  // a styled face opened for this page alone
+        const char* file = "";  // the game's font file and size, for the
+        int size = 0;           // letters it lacks (TextLayout)
+        bool owned = false;     // a styled face opened for this page alone
         unsigned decoration = 0;
         int ascent = 0;
         int xHeight = 0;

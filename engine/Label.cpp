@@ -8,14 +8,24 @@
 
 #include "engine/FontCache.h"
 #include "engine/Renderer.h"
+#include "engine/TextLayout.h"
 #include "engine/Texture.h"
 
 namespace engine {
 
 namespace {
 
-std::shared_ptr<Texture> renderText(TTF_Font* font, const std::string& text, int wrap, TextAlign align) {
+// Text that the font covers is drawn by the font library in one call; other
+// text (letters the font lacks, right-to-left scripts) is laid out in runs.
+std::shared_ptr<Texture> renderText(const std::string& file, int size, int outline, const std::string& text,
+                                    int wrap, TextAlign align) {
+    TTF_Font* font = FontCache::instance().font(file, size, outline);
     if (!font) return nullptr;
+    if (!TextLayout::coveredBy(FontCache::instance().font(file, size), text)) {
+        std::vector<std::string> lines = TextLayout::breakLines(file, size, text, wrap);
+        return Texture::fromSurface(TextLayout::render(file, size, outline, lines, align));
+    }
+    if (wrap > 0 && outline > 0) wrap += 2 * outline;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_LEFT);
@@ -25,8 +35,10 @@ std::shared_ptr<Texture> renderText(TTF_Font* font, const std::string& text, int
     return Texture::fromSurface(surface);
 }
 
-// The width of a line of text in the font, 0 when it cannot be measured.
-int widthOf(TTF_Font* font, const std::string& text) {
+// The width of a line of text in the font (and the fonts that have what it
+// lacks), 0 when it cannot be measured.
+int widthOf(TTF_Font* font, const std::string& file, int size, const std::string& text) {
+    if (!TextLayout::coveredBy(font, text)) return TextLayout::width(file, size, text);
     int width = 0, height = 0;
     return TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0 ? width : 0;
 }
@@ -110,13 +122,14 @@ std::string Label::fitted(TTF_Font* font) const {
     if (!font || maxWidth_ <= 0 || dimensions_.width > 0 || text_.find('\n') != std::string::npos)
         return text_;
     const int room = static_cast<int>(maxWidth_) - 2 * outlineWidth_;
-    if (widthOf(font, text_) <= room) return text_;
+    const int size = static_cast<int>(std::lround(fontSize_));
+    if (widthOf(font, fontFile_, size, text_) <= room) return text_;
     const std::string ellipsis = TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "...";
     std::vector<size_t> starts = characterStarts(text_);
     size_t low = 0, high = starts.size() - 1;  // characters kept: low fits, high does not
     while (high - low > 1) {
         size_t middle = (low + high) / 2;
-        if (widthOf(font, text_.substr(0, starts[middle]) + ellipsis) <= room) {
+        if (widthOf(font, fontFile_, size, text_.substr(0, starts[middle]) + ellipsis) <= room) {
             low = middle;
         } else {
             high = middle;
@@ -135,12 +148,9 @@ void Label::refresh() {
         int wrap = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
         TTF_Font* font = FontCache::instance().font(fontFile_, size);
         shown_ = fitted(font);
-        fill_ = renderText(font, shown_, wrap, align_);
-        if (fill_ && outlineWidth_ > 0) {
-            int outlineWrap = wrap > 0 ? wrap + 2 * outlineWidth_ : 0;
-            outline_ = renderText(FontCache::instance().font(fontFile_, size, outlineWidth_), shown_,
-                                  outlineWrap, align_);
-        }
+        fill_ = renderText(fontFile_, size, 0, shown_, wrap, align_);
+        if (fill_ && outlineWidth_ > 0)
+            outline_ = renderText(fontFile_, size, outlineWidth_, shown_, wrap, align_);
         ++renderCount_;
     }
     placeLayers();
@@ -177,6 +187,11 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     }
     Rect source(0, 0, fill_->width(), fill_->height());
     renderer.drawTexture(*fill_, source, false, nodeToWorld.apply(fillBox_), color_);
+}
+
+int Label::missingGlyphs() const {
+    if (fontFile_.empty()) return 0;
+    return TextLayout::missing(fontFile_, static_cast<int>(std::lround(fontSize_)), shown_);
 }
 
 void Label::inspect(NodeInspection& out) const {

@@ -7,7 +7,10 @@
 //
 // A label with a longest width (setMaxWidth) that does not wrap shows a text
 // too wide for it cut after as many whole characters as fit, followed by an
-// ellipsis: a name of any length keeps clear of its neighbours. text() and
+// ellipsis: a name of any length keeps clear of its neighbours.
+//
+// Letters the font lacks (another script, emoji) are drawn in a system font
+// that has them, and right-to-left text reads right to left (TextLayout). text() and
 // what the automation reads stay the whole text; shownText() is what is
 // drawn.
 
@@ -51,6 +54,9 @@ class Label : public Node {
     float maxWidth() const { return maxWidth_; }
     // The text as drawn: the whole text, or its cut with the ellipsis.
     const std::string& shownText() const { return shown_; }
+    // How many of its characters no font on the system has (each drawn as
+    // the font's empty box); 0 for a text every letter of which is drawn.
+    int missingGlyphs() const;
 
     // How many times the text has been rendered (the cache is observable).
     int renderCount() const { return renderCount_; }

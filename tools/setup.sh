@@ -17,6 +17,7 @@ ARDENMARK_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils fonts-liberation2 fonts-linuxlibertine
+    libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
     sox libsox-fmt-mp3 lame openssl ca-certificates
     sqlite3 curl jq
     libcairo2-dev libpng-dev

@@ -33,7 +33,8 @@ class ReportScene : public engine::Layer {
 
     // The report's table as HTML. Whatever the body holds, this gives a
     // page: what cannot be read shows as empty names and zero counts. Every
-    // name goes in HTML-escaped, so that a player's text never becomes markup.
+    // name goes in HTML-escaped, so that a player's text never becomes markup
+    // and a name longer than a line wraps within the page.
     static std::string prepareReportText(const Report& report);
     // The whole page the web view loads: the table on the leather.
     static std::string pageFor(const Report& report);

@@ -4,7 +4,9 @@
 // is a title row across both columns and, below it, its text beside the
 // author's column (name, attacking, defending and raiding values, and the
 // date over the clock time). Whatever a player wrote goes into the page
-// escaped, so that it shows as text and never as markup.
+// escaped, so that it shows as text and never as markup, and so that a
+// word longer than a line wraps within its cell instead of widening the
+// page (which would shrink every post on it to fit the screen).
 //
 // The page redraws on every "Fourm Loaded"; "Data Updated" asks for the
 // thread again, and so does "Update Failed", after a pause that grows while

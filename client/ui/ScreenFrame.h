@@ -19,8 +19,17 @@ void addScreenBackdrop(engine::Node& layer);
 engine::Label* addScreenTitle(engine::Node& layer, const std::string& title);
 // Both together.
 void addScreenFrame(engine::Node& layer, const std::string& title);
-// Turns a player's text into page text: nothing in it opens a tag, an
-// entity or an attribute.
+// Turns a player's text into the text of a page's element (not of an
+// attribute): nothing in it opens a tag, an entity or an attribute, and no
+// word of it is wider than a page. A run of more than kUnbrokenRun
+// characters without a space gets a place to wrap after every kUnbrokenRun
+// of them (never inside a character's UTF-8 bytes or an entity, nor before
+// a mark that belongs to the character before it); the page still reads
+// exactly the text.
 std::string escapedHtml(const std::string& text);
+// The widest letter of the pages' font (U+01C4) is 22 points wide at their
+// 16, so that sixteen of them in a thread's name column and sixteen more in
+// the text beside it still fit the screen; seventeen would not.
+inline constexpr int kUnbrokenRun = 16;
 
 }  // namespace ui

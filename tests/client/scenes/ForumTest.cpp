@@ -119,6 +119,37 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The opening post's cells on the page, readable in a failure: its title,
+// its text, and the author's column (name, three values, date).
+std::string openingCells(const engine::WebView& view) {
+    std::vector<engine::Rect> heads = view.boxesOf("th"), texts = view.boxesOf("td");
+    if (heads.size() < 6 || texts.empty()) return "no opening post";
+    heads.resize(6);
+    heads.push_back(texts.front());
+    std::string out;
+    for (const engine::Rect& box : heads) {
+        out += std::to_string(static_cast<int>(box.minX())) + "," +
+               std::to_string(static_cast<int>(box.minY())) + " " +
+               std::to_string(static_cast<int>(box.size.width)) + "x" +
+               std::to_string(static_cast<int>(box.size.height)) + "; ";
+    }
+    return out;
+}
+
+// The opening post of thread 5, by Ann, and a reply to it by a player.
+const std::string kOpening =
+    R"({"id": 5, "parent_id": 0, "player_id": 8, "title": "Spring", "text": "Sow now", "created_at": "2024-03-01 10:00:00"})";
+std::string replyOf(int player, const std::string& title, const std::string& text) {
+    return R"({"id": 12, "parent_id": 5, "player_id": )" + std::to_string(player) + R"(, "title": )" +
+           quoted(title) + R"(, "text": )" + quoted(text) + R"(, "created_at": "2024-03-05 07:08:09"})";
+}
+
 // The page's fixed head and foot, around the blocks of its posts.
 const std::string kHead =
     "<html><head><style type=\"text/css\">table {border-collapse: collapse; border: solid black 1px; "
@@ -212,7 +243,8 @@ TEST_F(ForumTest, PageHoldsOneBlockPerPost) {
 }
 
 // What players wrote reaches the page as text: markup, entities and quotes
-// in titles, texts and names are escaped, and nothing else is.
+// in titles, texts and names are escaped, and nothing else changes but
+// that a long run gets a place to wrap (an empty comment).
 TEST_F(ForumTest, PageEscapesWhatPlayersWrote) {
     struct Case {
         const char* name;
@@ -220,7 +252,7 @@ TEST_F(ForumTest, PageEscapesWhatPlayersWrote) {
         std::string onPage;
     };
     const Case cases[] = {
-        {"markup", "<script>x()</script>", "&lt;script&gt;x()&lt;/script&gt;"},
+        {"markup", "<script>x()</script>", "&lt;script&gt;x()&lt;/scr<!---->ipt&gt;"},
         {"an ampersand, also of an entity", "Tom & Jerry &lt;", "Tom &amp; Jerry &amp;lt;"},
         {"double quotes", "say \"hi\"", "say &quot;hi&quot;"},
         {"an apostrophe", "it's fine", "it&#39;s fine"},
@@ -237,6 +269,51 @@ TEST_F(ForumTest, PageEscapesWhatPlayersWrote) {
         EXPECT_NE(page.find("<td rowspan=\"5\">" + c.onPage + "</td>"), std::string::npos) << page;
         EXPECT_NE(page.find("<th width=\"50\">" + c.onPage + "</th>"), std::string::npos) << page;
     }
+}
+
+// A reply whose title and text are each one word far longer than a line,
+// as another client may send them: the words wrap within their cells, so
+// the page keeps the screen's width unscaled, and the honest post above it
+// is laid out exactly as on a page of its own.
+TEST_F(ForumTest, LongWordsWrapWithinThePage) {
+    posts("[" + kOpening + "]");
+    ASSERT_NE(openTopic(), nullptr);
+    const float screen = webView()->contentSize().width;
+    const std::string alone = openingCells(*webView());
+    struct Case {
+        const char* note;
+        std::string title, text;
+    };
+    const Case cases[] = {
+        {"a 190-letter title over a 2,000-letter word", repeat("T", 190), repeat("w", 2000)},
+        // U+01C4, the widest letter of the page's font.
+        {"the widest letter", repeat("\u01C4", 190), repeat("\u01C4", 2000)},
+        {"entities, one character each", repeat("&", 190), repeat("<>", 1000)},
+        {"letters of two, three and four bytes", repeat("\u00C6", 190), repeat("\u2014\U0001F3F0", 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        posts("[" + kOpening + ", " + replyOf(9, c.title, c.text) + "]");
+        ASSERT_NE(openTopic(), nullptr);
+        EXPECT_EQ(webView()->pageSize().width, screen);
+        EXPECT_EQ(webView()->pageScale(), 1);
+        EXPECT_EQ(openingCells(*webView()), alone);
+        // The reply is there below, its text many lines tall.
+        std::vector<engine::Rect> texts = webView()->boxesOf("td");
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_GT(texts[1].size.height, 10 * 16.0f);
+    }
+}
+
+// The name column widens for a long name as the text's does for a long
+// word: with the widest letter in both, and a name of the 25 letters the
+// server takes at most, the two still share the screen's width.
+TEST_F(ForumTest, AWideNameBesideAWideWordStillFitsThePage) {
+    players(R"([{"id": 9, "name": ")" + repeat("\u01C4", 25) + R"("}])");
+    posts("[" + kOpening + ", " + replyOf(9, repeat("\u01C4", 190), repeat("\u01C4", 2000)) + "]");
+    ASSERT_NE(openTopic(), nullptr);
+    EXPECT_EQ(webView()->pageSize().width, webView()->contentSize().width);
+    EXPECT_EQ(webView()->pageScale(), 1);
 }
 
 // A new thread goes to the forum on show with parent 0; a reply to the

@@ -100,6 +100,27 @@ std::vector<std::string> pageOf(const std::string& body) {
     return readPage(ReportScene::prepareReportText(report));
 }
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Where the first `count` cells of a laid-out page stand down the page
+// and how tall they are, readable in a failure. (How the table shares its
+// width among the ten columns moves by a point or two with the length of
+// the headers' texts.)
+std::string firstCellsDown(const engine::WebView& view, size_t count) {
+    std::vector<Rect> cells = view.boxesOf("td");
+    if (cells.size() < count) return "only " + std::to_string(cells.size()) + " cells";
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += std::to_string(static_cast<int>(cells[i].minY())) + "+" +
+               std::to_string(static_cast<int>(cells[i].size.height)) + " ";
+    }
+    return out;
+}
+
 const std::string kNobody = "Attacker `` from `` 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0";
 
 class ReportsTest : public testing_support::VillageTest {
@@ -468,6 +489,46 @@ TEST_F(ReportsTest, TheBackKeyEndsTheGameOnBothScreens) {
         frame();
         releaseKey(c.key);
         EXPECT_EQ(director().hasEnded(), c.ends);
+    }
+}
+
+// A defending village and its owner with names far longer than a line, as
+// another server may hand them on: the defender's header wraps them within
+// the page, which keeps the screen's width unscaled, and the attacker's
+// header and rows above it keep their heights and places down the page.
+TEST_F(ReportsTest, LongNamesWrapWithinThePage) {
+    reports(R"([{"id": 3, "is_read": 1, "title": "Oak attacks Elm", "created_at": "2024-05-06 07:08:09",
+                 "body": "{\"attacker\": {\"player\": \"Ann\", \"village\": \"Oak\"}, \"defender\": {\"4\": {}}}"}])");
+    open(3);
+    ASSERT_NE(webView(), nullptr);
+    const float screen = webView()->contentSize().width;
+    // The attacker's header and the 30 cells of his three rows.
+    const size_t attackerCells = 31;
+    const std::string attacker = firstCellsDown(*webView(), attackerCells);
+    struct Case {
+        const char* note;
+        std::string player, village;
+    };
+    const Case cases[] = {
+        {"a 190-letter name from a 2,000-letter village", repeat("P", 190), repeat("v", 2000)},
+        // U+01C4, the widest letter of the page's font.
+        {"the widest letter", repeat("\u01C4", 190), repeat("\u01C4", 2000)},
+        {"entities, one character each", repeat("&", 190), repeat("<>", 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        insert(R"([{"id": 4, "name": ")" + c.village + R"(", "player_id": 21, "x": 1, "y": 1}])",
+               MapModel::insertMapItems);
+        players(R"([{"id": 21, "name": ")" + c.player + R"("}])");
+        open(3);
+        ASSERT_NE(webView(), nullptr);
+        EXPECT_EQ(webView()->pageSize().width, screen);
+        EXPECT_EQ(webView()->pageScale(), 1);
+        EXPECT_EQ(firstCellsDown(*webView(), attackerCells), attacker);
+        // The defender's header is there below, many lines tall.
+        std::vector<Rect> cells = webView()->boxesOf("td");
+        ASSERT_GT(cells.size(), attackerCells);
+        EXPECT_GT(cells[attackerCells].size.height, 10 * 16.0f);
     }
 }
 

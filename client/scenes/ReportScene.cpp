@@ -34,8 +34,10 @@ constexpr int kContentZ = 2;
 constexpr float kButtonInset = 48;
 constexpr float kReplyInset = 96;
 // A long title is shrunk to keep clear of the buttons: this much of the
-// width stays free on either side.
+// width stays free on either side. It is shrunk no further than this, and
+// what still does not fit is cut with an ellipsis.
 constexpr float kTitleMargin = 126;
+constexpr float kSmallestTitleScale = 0.75f;
 constexpr float kPageHeight = 958;
 
 // The pieces of the page. Names stand between backquotes in the headers.
@@ -152,7 +154,11 @@ void ReportScene::setup(const Report& report) {
     engine::Label* title = ui::addScreenTitle(*this, report.title);
     float room = size.width - 2 * kTitleMargin;
     float width = title->contentSize().width;
-    if (width > room && room > 0) title->setScale(room / width);
+    if (width > room && room > 0) {
+        float scale = std::max(room / width, kSmallestTitleScale);
+        title->setScale(scale);
+        title->setMaxWidth(room / scale);
+    }
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);

@@ -399,6 +399,28 @@ TEST_F(ReportsTest, TheReportShowsItsTitleButtonsAndPage) {
     EXPECT_EQ(box, Rect(1, 1, 766, 958));
 }
 
+// A title of village names of any length keeps clear of the buttons on its
+// line: a little long is set smaller, very long is cut, never unreadable.
+TEST_F(ReportsTest, ALongTitleKeepsClearOfTheButtonsAndReadable) {
+    for (int letters : {18, 200}) {
+        SCOPED_TRACE(letters);
+        const std::string title(static_cast<size_t>(letters), 'W');
+        reports(R"([{"id": 7, "is_read": 1, "title": ")" + title + R"(", "created_at": "2024-05-06 07:08:09",
+                     "body": "{}"}])");
+        open(7);
+        std::vector<engine::Node*> found = findAll([&title](engine::Node& n) {
+            auto* label = dynamic_cast<engine::Label*>(&n);
+            return label && label->text() == title;
+        });
+        ASSERT_EQ(found.size(), 1u);
+        auto* label = static_cast<engine::Label*>(found[0]);
+        Rect box = label->worldBoundingBox();
+        EXPECT_GE(box.minX(), 126);
+        EXPECT_LE(box.maxX(), 768 - 126);
+        EXPECT_GE(label->scaleX(), 0.75f);
+    }
+}
+
 TEST_F(ReportsTest, BackAndReplyBothReturnToTheList) {
     twoReports();
     for (const char* button : {"btn_back.png", "reply_btn.png"}) {

@@ -40,11 +40,16 @@ constexpr float kTitleMargin = 126;
 constexpr float kSmallestTitleScale = 0.75f;
 constexpr float kPageHeight = 958;
 
-// The pieces of the page. Names stand between backquotes in the headers.
+// The pieces of the page. Names stand between backquotes in the headers,
+// dark on their light band; the figures are cream on the leather, each row
+// named in a column of its own before the ten units.
 constexpr const char* kAttackerHead =
-    "<tr><td colspan=\"10\" style=\"text-align: center; background-color: #ccc\">Attacker `";
+    "<tr><td colspan=\"11\" style=\"text-align: center; background-color: #ccc; color: #2e1507\">Attacker `";
 constexpr const char* kDefenderHead =
-    "<tr><td colspan=\"10\" style=\"text-align: center; background-color: #ccc\">Defender `";
+    "<tr><td colspan=\"11\" style=\"text-align: center; background-color: #ccc; color: #2e1507\">Defender `";
+constexpr const char* kPicturesLabel = "<td></td>";
+constexpr const char* kCountsLabel = "<td>Troops</td>";
+constexpr const char* kDeadLabel = "<td>Lost</td>";
 constexpr const char* kFrom = "` from `";
 constexpr const char* kHeadEnd = "`</td></tr>";
 constexpr const char* kPictureOpen = "<td align=\"center\"><img src=\"u";
@@ -56,7 +61,7 @@ constexpr const char* kDeadClose = "</strike></td>";
 constexpr const char* kRowOpen = "<tr>";
 constexpr const char* kRowBreak = "</tr><tr>";
 constexpr const char* kRowClose = "</tr>";
-constexpr const char* kBootyOpen = "<tr><td colspan=\"10\"><table width=\"100%\"><tr>";
+constexpr const char* kBootyOpen = "<tr><td colspan=\"11\"><table width=\"100%\"><tr>";
 constexpr const char* kBootyCell = "<td width=\"25%\" align=\"center\">";
 // The booty's four resources in body order, each closing its cell with its
 // picture; the last one closes the nested table too.
@@ -68,7 +73,8 @@ constexpr const char* kBootyPictures[4] = {
     "<img src=\"crop.png\" alt=\"\" width=\"16\" height=\"16\" /></td></tr></table></td></tr>",
 };
 constexpr const char* kTableOpen =
-    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" border=\"1\" bordercolor=\"#666\">";
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" border=\"1\" bordercolor=\"#666\" "
+    "style=\"color: #fef1c5\">";
 constexpr const char* kTableClose = "</table>";
 constexpr const char* kPageOpen =
     "<html><head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"></head>"
@@ -89,7 +95,7 @@ void appendHeader(std::string& page, const char* head, const std::string& player
 // does not name (or names with something other than an object) counts as
 // none of it; so does every unit of a missing army.
 void appendUnitRows(std::string& page, const rapidjson::Value* army) {
-    std::string pictures, counts, dead;
+    std::string pictures = kPicturesLabel, counts = kCountsLabel, dead = kDeadLabel;
     for (int unit = ReportScene::kFirstUnit; unit <= ReportScene::kLastUnit; ++unit) {
         std::string id = std::to_string(unit);
         const rapidjson::Value* numbers = army ? json::object(*army, id.c_str()) : nullptr;

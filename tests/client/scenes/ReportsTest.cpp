@@ -30,14 +30,15 @@ using engine::Rect;
 // a column too many or too few) shows as a line of its own.
 std::vector<std::string> readPage(const std::string& table) {
     static const std::regex piece(
-        R"re(<tr><td colspan="10" style="text-align: center; background-color: #ccc">(Attacker|Defender) `([^`<>]*)` from `([^`<>]*)`</td></tr>)re"
+        R"re(<tr><td colspan="11" style="text-align: center; background-color: #ccc; color: #2e1507">(Attacker|Defender) `([^`<>]*)` from `([^`<>]*)`</td></tr>)re"
         R"re(|<td align="center"><img src="([^"]*)" alt="" width="16" height="16" /></td>)re"
         R"re(|<td align="center"><strike>([^<]*)</strike></td>)re"
         R"re(|<td align="center">([^<]*)</td>)re"
         R"re(|<td width="25%" align="center">([^<]*)<img src="([^"]*)" alt="" width="16" height="16" /></td>)re"
-        R"re(|(<tr><td colspan="10"><table width="100%"><tr>|</tr></table></td></tr>|</tr><tr>(?=<td align)|<tr>|</tr>))re");
+        R"re(|(<tr><td colspan="11"><table width="100%"><tr>|</tr></table></td></tr>|</tr><tr>(?=<td(?: align|>))|<tr>|</tr>))re"
+        R"re(|(<td></td>|<td>Troops</td>|<td>Lost</td>))re");
     const std::string open =
-        R"(<table width="100%" cellspacing="0" cellpadding="1" border="1" bordercolor="#666">)";
+        R"(<table width="100%" cellspacing="0" cellpadding="1" border="1" bordercolor="#666" style="color: #fef1c5">)";
     const std::string close = "</table>";
     if (table.rfind(open, 0) != 0 || table.size() < open.size() + close.size() ||
         table.compare(table.size() - close.size(), close.size(), close) != 0)
@@ -179,7 +180,7 @@ TEST_F(ReportsTest, ThePageIsMadeOfItsPiecesInOrder) {
                       "booty": {"wood": 1, "stone": 2, "iron": 3, "crop": 4},
                       "defender": {"4": {"army": {}}}})";
     auto rows = [](int count302, int dead302) {
-        std::string pictures, counts, dead;
+        std::string pictures = "<td></td>", counts = "<td>Troops</td>", dead = "<td>Lost</td>";
         for (int u = 301; u <= 310; ++u) {
             pictures += "<td align=\"center\"><img src=\"u" + std::to_string(u) +
                         ".png\" alt=\"\" width=\"16\" height=\"16\" /></td>";
@@ -189,15 +190,17 @@ TEST_F(ReportsTest, ThePageIsMadeOfItsPiecesInOrder) {
         }
         return "<tr>" + pictures + "</tr><tr>" + counts + "</tr><tr>" + dead + "</tr>";
     };
-    const std::string head = "<tr><td colspan=\"10\" style=\"text-align: center; background-color: #ccc\">";
+    const std::string head =
+        "<tr><td colspan=\"11\" style=\"text-align: center; background-color: #ccc; color: #2e1507\">";
     auto booty = [](const char* amount, const char* picture) {
         return std::string("<td width=\"25%\" align=\"center\">") + amount + "<img src=\"" + picture +
                ".png\" alt=\"\" width=\"16\" height=\"16\" /></td>";
     };
     const std::string table =
-        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" border=\"1\" bordercolor=\"#666\">" +
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" border=\"1\" bordercolor=\"#666\" "
+        "style=\"color: #fef1c5\">" +
         head + "Attacker `Ann` from `Oak`</td></tr>" + rows(7, 2) +
-        "<tr><td colspan=\"10\"><table width=\"100%\"><tr>" + booty("1", "wood") + booty("2", "stone") +
+        "<tr><td colspan=\"11\"><table width=\"100%\"><tr>" + booty("1", "wood") + booty("2", "stone") +
         booty("3", "iron") + booty("4", "crop") + "</tr></table></td></tr>" + head +
         "Defender `Cy` from `Elm`</td></tr>" + rows(0, 0) + "</table>";
     EXPECT_EQ(ReportScene::prepareReportText(report), table);
@@ -524,8 +527,9 @@ TEST_F(ReportsTest, LongNamesWrapWithinThePage) {
     open(3);
     ASSERT_NE(webView(), nullptr);
     const float screen = webView()->contentSize().width;
-    // The attacker's header and the 30 cells of his three rows.
-    const size_t attackerCells = 31;
+    // The attacker's header and the 33 cells of his three rows (each with
+    // its label).
+    const size_t attackerCells = 34;
     const std::string attacker = firstCellsDown(*webView(), attackerCells);
     struct Case {
         const char* note;

@@ -31,10 +31,14 @@ constexpr float kPageHeight = 958;
 constexpr const char* kPageHead =
     "<html><head><style type=\"text/css\">table {border-collapse: collapse; border: solid black 1px; "
     "margin-bottom: 10px; width: 100%} th, td { border: solid black 1px; padding: 5px; } th { "
-    "background-color: #c2b574 } td { background-color: #dcd5af }</style></head><body style=\"background: "
+    "background-color: #c2b574 } td { background-color: #dcd5af; text-align: left; vertical-align: top; "
+    "font-size: 18px }</style></head><body style=\"background: "
     "url(leather.png);\"><table dir=\"rtl\">";
 constexpr const char* kPageFoot = "</table></body></html>";
 
+// The post's text reads from the left and the top of its cell, in letters
+// as large as a letter's, whichever way the table runs.
+//
 // A post's rows: its title across both columns; its text spanning five
 // rows beside the author's name, the three fighting values and the date
 // over the time. The date's cell opens no row of its own: the parser opens

@@ -154,7 +154,8 @@ std::string replyOf(int player, const std::string& title, const std::string& tex
 const std::string kHead =
     "<html><head><style type=\"text/css\">table {border-collapse: collapse; border: solid black 1px; "
     "margin-bottom: 10px; width: 100%} th, td { border: solid black 1px; padding: 5px; } th { "
-    "background-color: #c2b574 } td { background-color: #dcd5af }</style></head><body style=\"background: "
+    "background-color: #c2b574 } td { background-color: #dcd5af; text-align: left; vertical-align: top; "
+    "font-size: 18px }</style></head><body style=\"background: "
     "url(leather.png);\"><table dir=\"rtl\">";
 const std::string kFoot = "</table></body></html>";
 

@@ -97,7 +97,11 @@ void MapBuild(benchmark::State& state) {
         return;
     }
     state.counters["squares"] = static_cast<double>(map->side()) * map->side();
-    state.counters["tiles"] = static_cast<double>(map->scrollView()->container()->childCount() / 2);
+    // A square is its tile and its name; the strips of the window's edge
+    // are no squares.
+    size_t squares = 0;
+    for (const auto& child : map->scrollView()->container()->children()) squares += child->name() != "edge";
+    state.counters["tiles"] = static_cast<double>(squares / 2);
 }
 BENCHMARK(MapBuild)->ArgName("villages")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 

@@ -92,18 +92,24 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated) {
     if (dragging_) dragRaw_ = offset;
 }
 
-Vec2 ScrollView::minContainerOffset() const {
-    Size view = viewSize();
+Size ScrollView::scrolledExtent() const {
     Size content = container_->contentSize();
-    float w = content.width * container_->scaleX(), h = content.height * container_->scaleY();
-    return {std::min(0.f, view.width - w), view.height - h};
+    return {content.width * container_->scaleX() + 2 * margin_.width,
+            content.height * container_->scaleY() + 2 * margin_.height};
+}
+
+// The bounds of the content with its margins, moved in by the margin: the
+// container's corner stands that far inside the padded content's corner.
+Vec2 ScrollView::minContainerOffset() const {
+    Size view = viewSize(), extent = scrolledExtent();
+    return {std::min(0.f, view.width - extent.width) + margin_.width,
+            view.height - extent.height + margin_.height};
 }
 
 Vec2 ScrollView::maxContainerOffset() const {
-    Size view = viewSize();
-    float h = container_->contentSize().height * container_->scaleY();
+    Size view = viewSize(), extent = scrolledExtent();
     // Short content keeps its top at the view's top: both bounds meet there.
-    return {0, std::max(0.f, view.height - h)};
+    return {margin_.width, std::max(0.f, view.height - extent.height) + margin_.height};
 }
 
 Vec2 ScrollView::clampToBounds(Vec2 offset) const {
@@ -187,7 +193,7 @@ void ScrollView::release() {
     Vec2 inside = clampToBounds(offset);
     if (!(inside == offset)) {
         startAnimation(inside);
-    } else if (length(velocity_) > kFlingSpeed) {
+    } else if (glides_ && length(velocity_) > kFlingSpeed) {
         motion_ = Motion::Momentum;
     }
 }

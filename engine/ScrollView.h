@@ -10,9 +10,12 @@
 // The content offset is the container's position in the view. With content
 // taller than the view, y runs from view height − content height (the top
 // of the content shows) up to 0 (the bottom shows). Content shorter than the
-// view stays where its top meets the view's top. Offsets set by code are
-// taken as given; dragging and the spring-back after it bring them within
-// these bounds.
+// view stays where its top meets the view's top. A margin lets the offset
+// go that much further past each end, so that what lies behind the
+// container shows there and the player sees where the content stops; the
+// rules above then hold for the content with its margins. Offsets set by
+// code are taken as given; dragging and the spring-back after it bring them
+// within these bounds.
 //
 // Drawing is clipped to the view, and direct children of the container that
 // have a size and lie wholly outside the view are not visited at all, so a
@@ -59,6 +62,15 @@ class ScrollView : public Node {
     // go; one that does not bounce stops dead at them.
     void setBounceable(bool bounceable) { bounceable_ = bounceable; }
     bool isBounceable() const { return bounceable_; }
+    // A gliding view keeps the content moving after a quick release and
+    // slows it to a stop; one that does not leaves it where the finger let
+    // go, so that a drag moves it by exactly the finger's travel.
+    void setGlides(bool glides) { glides_ = glides; }
+    bool glides() const { return glides_; }
+    // How far past each end of the content the offset may go, across and up
+    // and down, in the view's points.
+    void setMargin(Size margin) { margin_ = margin; }
+    Size margin() const { return margin_; }
 
     // A touch is being dragged (it moved past the tap threshold).
     bool isDragging() const { return dragging_; }
@@ -83,6 +95,8 @@ class ScrollView : public Node {
     void stepMomentum(float dt);
     void release();
     Vec2 clampToBounds(Vec2 offset) const;
+    // The container's scaled size with the margins on both sides.
+    Size scrolledExtent() const;
     bool allowsX() const { return direction_ != Direction::Vertical; }
     bool allowsY() const { return direction_ != Direction::Horizontal; }
     void visitContainer(Renderer& renderer, const Transform& viewToWorld);
@@ -91,6 +105,8 @@ class ScrollView : public Node {
     std::shared_ptr<TouchListener> listener_;
     Direction direction_ = Direction::Both;
     bool bounceable_ = true;
+    bool glides_ = true;
+    Size margin_;
 
     // The touch being followed.
     bool tracking_ = false;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "dialogs/VillageDialog.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "net/GameEvents.h"
@@ -36,11 +39,14 @@ constexpr int kTitleZ = 3;
 // Above any dialog of the map, as on the village screen.
 constexpr int kErrorBoxZ = 13;
 constexpr int kTileZ = 0;
+constexpr int kEdgeZ = 1;
 constexpr int kNameZ = 2;
 
 // A finger may wander this far, across or up and down, and still tap.
 constexpr float kTapTolerance = 10;
 constexpr float kNameFontSize = 20;
+// What a village's name keeps clear of the next square.
+constexpr float kNameInset = 4;
 constexpr float kTitleFontSize = 34;
 
 // Far beyond any level the game reaches; it keeps the grid's extent within
@@ -71,6 +77,16 @@ std::string squareName(int x, int y) {
 bool readSquareName(const std::string& name, int& x, int& y) {
     return std::sscanf(name.c_str(), "%d,%d", &x, &y) == 2;
 }
+
+// Where the view stood when an answer made the map replace itself: the
+// village the map showed and the view's centre from that village's square,
+// in points, so that the spot stays put even when the window has grown or
+// shrunk. The copy takes it as it opens.
+struct KeptView {
+    int villageId = 0;
+    Vec2 fromVillage;
+};
+std::optional<KeptView> keptView;
 
 }  // namespace
 
@@ -139,11 +155,17 @@ void MapScene::drawMap() {
     float extent = kSquareSize * static_cast<float>(side_);
     container->setContentSize(Size(extent, extent));
     makePool(*container);
+    drawEdge(*container);
     auto view = engine::ScrollView::create(visibleSize_, std::move(container));
     view->setPosition(0, 0);
     view->setAnchor(Vec2(0, 0));
     view->setBounceable(false);
+    view->setGlides(false);
+    // A window smaller than the view gets the margin that centres it.
+    view->setMargin(Size(std::max(kEdgeMargin, (visibleSize_.width - extent) / 2),
+                         std::max(kEdgeMargin, (visibleSize_.height - extent) / 2)));
     scrollView_ = addChild(std::move(view), kMapZ);
+    scrollView_->setContentOffset(openingOffset());
 
     touchListener_ = engine::TouchListener::create();
     touchListener_->swallowTouches = false;
@@ -167,10 +189,58 @@ void MapScene::makePool(Node& container) {
         square.tile = container.addChild(std::move(tile), kTileZ);
         auto name = engine::Label::create("", ui::kTitleFont, kNameFontSize);
         name->setAnchor(Vec2(0, 0));
+        // A name keeps to its own square, however long: the square's
+        // dialog shows it whole.
+        name->setMaxWidth(kSquareSize - kNameInset);
         name->setVisible(false);
         square.name = container.addChild(std::move(name), kNameZ);
     }
     shownColumn_ = shownRow_ = -1;
+}
+
+// Four strips just outside the grid, so that the frame stands in the
+// margin and covers no square.
+void MapScene::drawEdge(Node& container) {
+    float extent = container.contentSize().width, w = kEdgeWidth;
+    const engine::Rect strips[] = {
+        {-w, -w, extent + 2 * w, w},
+        {-w, extent, extent + 2 * w, w},
+        {-w, 0, w, extent},
+        {extent, 0, w, extent},
+    };
+    for (const engine::Rect& strip : strips) {
+        auto edge = engine::ColorLayer::create(ui::kCream);
+        edge->setAnchor(Vec2(0, 0));
+        edge->setContentSize(strip.size);
+        edge->setPosition(strip.origin);
+        edge->setName("edge");
+        container.addChild(std::move(edge), kEdgeZ);
+    }
+}
+
+Vec2 MapScene::villageCentre() const {
+    // The window holds the village, so its column and row are below the side.
+    auto centre = [](int position, int first) {
+        return kSquareSize * static_cast<float>(static_cast<int64_t>(position) - first) + kSquareSize / 2;
+    };
+    return {centre(currentVillage_.posX, firstX_), centre(currentVillage_.posY, firstY_)};
+}
+
+Vec2 MapScene::openingOffset() {
+    Vec2 spot = villageCentre();
+    std::optional<KeptView> kept = std::exchange(keptView, std::nullopt);
+    if (kept && kept->villageId == currentVillage_.ident) spot = spot + kept->fromVillage;
+    Size view = scrollView_->viewSize();
+    Vec2 offset = Vec2(view.width / 2, view.height / 2) - spot;
+    Vec2 lo = scrollView_->minContainerOffset(), hi = scrollView_->maxContainerOffset();
+    return {std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
+}
+
+void MapScene::keepView() const {
+    if (!scrollView_) return;
+    Size view = scrollView_->viewSize();
+    Vec2 spot = Vec2(view.width / 2, view.height / 2) - scrollView_->contentOffset();
+    keptView = KeptView{currentVillage_.ident, spot - villageCentre()};
 }
 
 void MapScene::update(float) {
@@ -285,13 +355,6 @@ void MapScene::onTouchEnded(engine::Touch& touch, engine::Event&) {
 }
 
 bool MapScene::squareAt(Vec2 point, int& x, int& y) const {
-    // A long name reaches over the squares to its right; the name is what
-    // the player sees there, and it is drawn over the tiles, the last name
-    // on top.
-    for (auto square = pool_.rbegin(); square != pool_.rend(); ++square) {
-        if (square->name->isVisible() && square->name->boundingBox().contains(point))
-            return readSquareName(square->tile->name(), x, y);
-    }
     bool found = false;
     for (const Square& square : pool_) {
         int tileX = 0, tileY = 0;
@@ -314,6 +377,7 @@ void MapScene::openSquare(int x, int y) {
 // Called from inside the "Data Updated" dispatch: every listener goes first,
 // so that nothing of the leaving map reacts to anything more.
 void MapScene::reload(Node*) {
+    keepView();
     engine::Director::instance().eventDispatcher().removeAllListeners();
     stopListening();
     GameManager::getInstance()->runScene(GameManager::kWorldMap);

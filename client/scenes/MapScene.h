@@ -3,8 +3,15 @@
 // GameManager::kWorldMap): a square grid of map squares in a scroll view,
 // each one a 90 × 90 tile whose picture says whose village stands there,
 // with the village's name over it. A tap on a square opens the map village
-// dialog for its coordinates; a drag only scrolls. The muster yard's level
-// sets how far the map reaches around the village.
+// dialog for its coordinates; a drag only scrolls, by exactly the finger's
+// travel. The muster yard's level sets how far the map reaches around the
+// village.
+//
+// The map opens with the current village in the middle of the view, as far
+// as the window's edges allow. Past every edge of the window the view may
+// scroll a margin further, where a light frame and the leather behind the
+// grid show that the map ends there; a window smaller than the view sits in
+// its middle.
 //
 // The window can hold tens of thousands of squares, so the scene reads its
 // villages once, in one range query, and keeps only the tiles and names
@@ -16,7 +23,8 @@
 // leaves part of the view uncovered.
 //
 // Like the village scene, the map never patches itself: every "Data
-// Updated" replaces it with a fresh copy.
+// Updated" replaces it with a fresh copy. The copy opens where the old one
+// was scrolled to, as long as it shows the same village.
 
 #include <memory>
 #include <vector>
@@ -39,6 +47,11 @@ class MapScene : public engine::Layer {
     static constexpr float kSquareSize = 90;
     // How far the pooled tiles reach past the view on every side, in squares.
     static constexpr int kMarginSquares = 1;
+    // How far past the window's edges the view scrolls, in points: the edge
+    // squares then clear the menu's corner buttons.
+    static constexpr float kEdgeMargin = 120;
+    // The width of the frame drawn just outside the window.
+    static constexpr float kEdgeWidth = 4;
 
     ~MapScene() override;
 
@@ -92,15 +105,24 @@ class MapScene : public engine::Layer {
     void listen();
     void stopListening();
     void makePool(engine::Node& container);
+    void drawEdge(engine::Node& container);
+    // The centre of the current village's square in the grid.
+    engine::Vec2 villageCentre() const;
+    // Where the view opens (see the class comment); takes what keepView
+    // left for this copy.
+    engine::Vec2 openingOffset();
+    // Remembers where the view stands, for the copy that replaces this map.
+    void keepView() const;
     // Moves the pool to the squares the current offset shows; does nothing
     // while they already are.
     void showSquaresInView();
     void showSquare(Square& square, int column, int row);
     void showBackgroundAroundTheGrid();
     const MapItem* villageAt(int column, int row) const;
-    // The square a point of the container selects: a name label drawn there
-    // gives its own square, else the first tile whose box holds the point
-    // (lowest x, then lowest y, where boxes meet). False when none does.
+    // The square a point of the container selects: the first tile whose box
+    // holds the point (lowest x, then lowest y, where boxes meet). Names are
+    // not asked: a long one reaches over the squares to its right. False
+    // when no tile does (the margin around the window).
     bool squareAt(engine::Vec2 point, int& x, int& y) const;
     void openSquare(int x, int y);
 

@@ -155,6 +155,41 @@ TEST_F(ScrollViewTest, WithBounceAnOvershootIsHeldAndSpringsBackAfterRelease) {
     }
 }
 
+TEST_F(ScrollViewTest, AMarginLetsTheOffsetGoThatFarPastEachEnd) {
+    struct Case {
+        const char* note;
+        int rows;
+        Size margin;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        {"a tall list: 30 points past its top and its bottom", 20, {0, 30}, {0, -730}, {0, 30}},
+        {"a short list with the margin that centres it: both bounds there", 2, {0, 100}, {0, 100}, {0, 100}},
+        {"a short list with a small margin keeps to the top of its padding", 2, {0, 20}, {0, 180}, {0, 180}},
+        {"across too: a list as wide as the view moves 25 either way", 20, {25, 0}, {-25, -700}, {25, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ScrollView* view = addList(c.rows);
+        view->setMargin(c.margin);
+        EXPECT_EQ(view->minContainerOffset(), c.min);
+        EXPECT_EQ(view->maxContainerOffset(), c.max);
+    }
+
+    // A drag stops at the margin, and a bouncing view springs back to it.
+    for (bool bounce : {false, true}) {
+        SCOPED_TRACE(bounce ? "bouncing" : "not bouncing");
+        ScrollView* view = addList(20);
+        view->setMargin(Size(0, 30));
+        view->setBounceable(bounce);
+        view->setContentOffset(Vec2(0, -20));
+        press(kInside, Vec2(0, 120));
+        input().touchEnded(kInside + Vec2(0, 120));
+        runFrames(30);
+        EXPECT_EQ(view->contentOffset(), Vec2(0, 30));
+    }
+}
+
 TEST_F(ScrollViewTest, AShortListKeepsItsTopPlacement) {
     for (bool bounce : {false, true}) {
         for (float dy : {-120.f, 120.f}) {
@@ -348,6 +383,22 @@ TEST_F(ScrollViewTest, AFlingGlidesOnAndComesToRestWithinBounds) {
         runFrames(10);
         EXPECT_EQ(view->contentOffset(), Vec2(0, -540));
     }
+}
+
+TEST_F(ScrollViewTest, WithoutGlidingAQuickReleaseLeavesTheContentWhereTheFingerLetGo) {
+    ScrollView* view = addList(20);
+    view->setGlides(false);
+    view->setContentOffset(Vec2(0, -600));
+    // The swipe that glides on above: 30 points a frame, lifted while moving.
+    input().touchBegan(kInside);
+    for (int i = 1; i <= 5; ++i) {
+        input().touchMoved(kInside + Vec2(0, 30.f * i));
+        runFrames(1);
+    }
+    input().touchEnded(kInside + Vec2(0, 150));
+    EXPECT_FALSE(view->isMoving());
+    runFrames(60);
+    EXPECT_EQ(view->contentOffset(), Vec2(0, -450)) << "exactly the finger's travel";
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ Answer GameService::worldMap() {
     bool ok = world_.read([&](WorldContext& context) {
         out.startObject();
         out.timeMember("time", context.now);
+        StateDocument::writeSpeed(out, context.time);
         CommunityWriter community(context, out);
         community.map();
         community.playersAndAlliances();

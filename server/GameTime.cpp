@@ -1,13 +1,14 @@
 #include "server/GameTime.h"
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
+
+#include "rules/WorldSpeed.h"
 
 namespace server {
 
 GameTime::GameTime(Source source, double speed)
-    : source_(std::move(source)), speed_(speed >= 0.001 ? speed : 1) {}
+    : source_(std::move(source)), speed_(rules::worldSpeed(speed)) {}
 
 int64_t GameTime::now() const {
     int64_t current = source_ ? source_()
@@ -20,15 +21,11 @@ int64_t GameTime::now() const {
     return current > last ? current : last;
 }
 
-int64_t GameTime::scaled(int64_t gameSeconds) const {
-    if (gameSeconds <= 0) return 0;
-    return static_cast<int64_t>(std::ceil(static_cast<double>(gameSeconds) / speed_));
-}
+// The client's dialogs show their times through the same rules with the
+// speed the documents carry, so the two agree to the second.
+int64_t GameTime::scaled(int64_t gameSeconds) const { return rules::worldSeconds(gameSeconds, speed_); }
 
-int64_t GameTime::unscaled(int64_t worldSeconds) const {
-    if (worldSeconds <= 0) return 0;
-    return static_cast<int64_t>(std::ceil(static_cast<double>(worldSeconds) * speed_));
-}
+int64_t GameTime::unscaled(int64_t worldSeconds) const { return rules::gameSeconds(worldSeconds, speed_); }
 
 std::string timeText(int64_t time) {
     std::time_t seconds = static_cast<std::time_t>(time);

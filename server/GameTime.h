@@ -14,16 +14,19 @@ class GameTime {
   public:
     using Source = std::function<int64_t()>;
 
-    // `source` empty: the system clock. `speed` below 0.001 counts as 1.
+    // `source` empty: the system clock. `speed` below 0.001 counts as 1
+    // (rules::worldSpeed).
     GameTime(Source source, double speed);
 
     // The current time; never earlier than a time it returned before.
     int64_t now() const;
 
     double speed() const { return speed_; }
-    // Seconds a duration of `gameSeconds` takes in this world, rounded up.
+    // Seconds a duration of `gameSeconds` takes in this world, rounded up
+    // (rules::worldSeconds).
     int64_t scaled(int64_t gameSeconds) const;
-    // Game seconds that `worldSeconds` of this world stand for.
+    // Game seconds that `worldSeconds` of this world stand for
+    // (rules::gameSeconds).
     int64_t unscaled(int64_t worldSeconds) const;
 
   private:

@@ -1,18 +1,32 @@
 #include "server/StateDocument.h"
 
-#include <cmath>
-
+#include "rules/Saturate.h"
+#include "rules/WorldSpeed.h"
 #include "server/ArmyOrder.h"
 #include "server/CommunityWriter.h"
 #include "server/Database.h"
+#include "server/GameTime.h"
 #include "server/Notice.h"
 #include "server/VillageEconomy.h"
 
 namespace server {
 
+// A whole speed goes out as an integer ("speed": 200), which is what a
+// reader expects to see; any other as the shortest decimal that reads back
+// as the same double, so that the client scales exactly as the clock does.
+void StateDocument::writeSpeed(JsonOut& out, const GameTime& time) {
+    const double speed = time.speed();
+    out.key(rules::kSpeedMember);
+    if (speed == static_cast<double>(rules::floorToInt64(speed)) && speed < 9007199254740992.0)
+        out.raw().Int64(rules::floorToInt64(speed));
+    else
+        out.raw().Double(speed);
+}
+
 std::string StateDocument::write(bool withMap, std::string_view notice) {
     out_.startObject();
     out_.timeMember("time", context_.now);
+    writeSpeed(out_, context_.time);
     Notice::write(out_, notice);
     villages();
     buildings();
@@ -52,9 +66,11 @@ void StateDocument::villages() {
         out_.member("x", query.int64(1));
         out_.member("y", query.int64(2));
         out_.member("parent_id", query.int64(3));
+        // A stock beyond 64 bits (a damaged or hand-edited world) goes out
+        // as the nearest end, not as whatever the cast made of it.
         const char* names[4] = {"wood", "stone", "iron", "crop"};
         for (int resource = 0; resource < 4; ++resource) {
-            out_.member(names[resource], static_cast<int64_t>(std::floor(stock.amount[resource])));
+            out_.member(names[resource], rules::floorToInt64(stock.amount[resource]));
         }
         out_.member("stores", rates.capacity[0]);
         out_.member("granaries", rates.capacity[3]);

@@ -4,8 +4,8 @@
 // jobs, researches, the armies the player owns or hosts, the movements
 // from, to or of the player, mail, reports, alliance requests, every player
 // and alliance, the winners board and the account values; with the map
-// when an action changed it. Nothing of another player is written beyond
-// what every player may see.
+// when an action changed it, and the world's speed. Nothing of another
+// player is written beyond what every player may see.
 
 #include <string>
 #include <string_view>
@@ -22,6 +22,10 @@ class StateDocument {
     // With the map when `withMap`, and with `notice` (the reason the
     // request's action was refused) unless it is empty.
     std::string write(bool withMap, std::string_view notice = {});
+
+    // The world's speed as a member (rules::kSpeedMember), which the world
+    // document carries as well.
+    static void writeSpeed(JsonOut& out, const GameTime& time);
 
   private:
     void villages();

@@ -46,14 +46,21 @@ bool AllianceInfoDialog::init() {
     return true;
 }
 
+// A leave names no alliance: it is offered only while the player is in the
+// alliance this editor shows, his own.
+bool AllianceInfoDialog::offersLeave() { return AllianceRows::currentPlayer().alliance != 0; }
+
 void AllianceInfoDialog::addButtons() {
     const float w = visibleSize.width, h = visibleSize.height;
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);
     menu->addItem(GameUtilities::createButton(
         "Update", [this](engine::Node* sender) { updateAlliance(sender); }, Vec2(w / 2 + 168, h / 2 - 262)));
-    menu->addItem(GameUtilities::createButton(
-        "Leave", [this](engine::Node* sender) { leaveAlliance(sender); }, Vec2(w / 2 - 168, h / 2 - 262)));
+    if (offersLeave()) {
+        menu->addItem(GameUtilities::createButton(
+            "Leave", [this](engine::Node* sender) { leaveAlliance(sender); },
+            Vec2(w / 2 - 168, h / 2 - 262)));
+    }
     addChild(std::move(menu), ui::kTextZ, ui::kActionTag);
 }
 
@@ -62,5 +69,6 @@ void AllianceInfoDialog::updateAlliance(engine::Node*) {
 }
 
 void AllianceInfoDialog::leaveAlliance(engine::Node*) {
+    if (!offersLeave()) return;
     ServerSide::getInstance()->leaveAlliance(startAction());
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The founder's editor of the alliance: its name and description in two
-// boxes filled from the store, "Update" to send them as typed and "Leave".
-// Either puts the dialog into its busy state until the answer rebuilds the
-// screen; the server judges the texts and the founder.
+// The founder's editor of the player's own alliance: its name and
+// description in two boxes filled from the store, "Update" to send them as
+// typed and "Leave", which is there only while the player's record has an
+// alliance to leave. Either puts the dialog into its busy state until the
+// answer rebuilds the screen; the server judges the texts and the founder.
 
 #include <memory>
 
@@ -21,6 +22,7 @@ class AllianceInfoDialog : public DialogLayer {
     engine::EditBox* descriptionInput() const { return description_; }
 
   private:
+    static bool offersLeave();
     void addButtons();
 
     engine::EditBox* name_ = nullptr;

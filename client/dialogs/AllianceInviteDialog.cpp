@@ -20,7 +20,7 @@ bool AllianceInviteDialog::init() {
     const int alliance = AllianceRows::currentPlayer().alliance;
     const int founder = AllianceModel::getAlliance(alliance).founder;
     players.clear();
-    for (const Player& player : PlayerModel::getPlayers()) {
+    for (const Player& player : PlayerModel::getPlayersButTheWorld("ident", true)) {
         if (invitable(player, alliance, founder)) players.push_back(player);
     }
     std::vector<std::unique_ptr<engine::Node>> rows;

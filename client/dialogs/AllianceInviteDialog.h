@@ -1,6 +1,6 @@
 #pragma once
 // The founder's list of players to invite, by id: every player of the store
-// but the alliance's founder and its members. Each opens the player's card,
+// but the world's own, the alliance's founder and its members. Each opens the player's card,
 // where "Invite" is, in this dialog's place.
 
 #include <memory>

@@ -41,9 +41,13 @@ bool AllianceMembersDialog::init() {
     addItem("Attacking:", int2str(alliance.attacking), 3);
     addItem("Defending:", int2str(alliance.defending), 4);
     addItem("Raid:", int2str(alliance.robbing), 5);
-    addButtonRow(AllianceRows::currentPlayer().alliance != 0);
-    addItem("Members", "", kMembersRowIndex);
-    int index = kFirstMemberIndex;
+    // Without the button row the rows below it move up one, so that the
+    // backgrounds keep alternating.
+    const bool buttonRow = offer() != Offer::Nothing;
+    if (buttonRow) addButtonRow(offer());
+    const int shift = buttonRow ? 0 : 1;
+    addItem("Members", "", kMembersRowIndex - shift);
+    int index = kFirstMemberIndex - shift;
     for (const Player& member : members) addMember(member, index++);
 
     AllianceRows::addTable(*this, Vec2(frameLeft, frameTop), std::move(pendingRows_));
@@ -60,18 +64,25 @@ void AllianceMembersDialog::addMember(const Player& member, int index) {
         member.name, index, [this](engine::Node* sender) { viewPlayer(sender); }, member.ident));
 }
 
+AllianceMembersDialog::Offer AllianceMembersDialog::offer() const {
+    const int own = AllianceRows::currentPlayer().alliance;
+    if (own == 0) return Offer::AskToJoin;
+    return own == allianceId ? Offer::Leave : Offer::Nothing;
+}
+
 // A dark row of its own with the one button in its middle.
-void AllianceMembersDialog::addButtonRow(bool inAlliance) {
+void AllianceMembersDialog::addButtonRow(Offer offer) {
     auto row = engine::Node::create();
     row->setContentSize(engine::Size(AllianceRows::kRowWidth, AllianceRows::kRowHeight));
     ui::addPicture(*row, "sback2.png", Vec2(1, 0), ui::kFrameZ);
 
     const Vec2 middle(AllianceRows::kRowWidth / 2, AllianceRows::kRowHeight / 2);
-    auto button = inAlliance ? GameUtilities::createButton(
-                                   "Leave", [this](engine::Node* sender) { leaveAlliance(sender); }, middle)
-                             : GameUtilities::createButton(
-                                   "Ask to join",
-                                   [this](engine::Node* sender) { requestJoiningAlliance(sender); }, middle);
+    auto button =
+        offer == Offer::Leave
+            ? GameUtilities::createButton(
+                  "Leave", [this](engine::Node* sender) { leaveAlliance(sender); }, middle)
+            : GameUtilities::createButton(
+                  "Ask to join", [this](engine::Node* sender) { requestJoiningAlliance(sender); }, middle);
     auto menu = engine::Menu::create(std::move(button));
     menu->setPosition(0, 0);
     row->addChild(std::move(menu), 1);
@@ -88,10 +99,12 @@ void AllianceMembersDialog::viewPlayer(engine::Node* sender) {
 
 // The dialog stays, busy, until the answer rebuilds the screen.
 void AllianceMembersDialog::requestJoiningAlliance(engine::Node*) {
+    if (offer() != Offer::AskToJoin) return;
     ServerSide::getInstance()->joinAlliance(allianceId, startAction());
 }
 
 void AllianceMembersDialog::leaveAlliance(engine::Node*) {
+    if (offer() != Offer::Leave) return;
     ServerSide::getInstance()->leaveAlliance(startAction());
     closeDialog(this);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// An alliance and its members: the alliance's name and ranking values, one
-// button for the player, and the members in store order, each opening the
+// An alliance and its members: the alliance's name and ranking values, the
+// player's button, and the members in store order, each opening the
 // player's card in this dialog's place.
 //
-// The button is "Leave" for a player in any alliance and "Ask to join" for
-// one in none; it looks only at whether the player has an alliance, so a
-// member of another alliance who opens this list leaves their own. The
+// The button is "Leave" on the player's own alliance and "Ask to join" for
+// a player in none. A member of another alliance gets no button row: a
+// leave names no alliance, so on this page it would leave his own. The
 // server judges both.
 
 #include <memory>
@@ -35,8 +35,12 @@ class AllianceMembersDialog : public DialogLayer {
     // The members listed, in store order.
     std::vector<Player> members;
 
+    // What the player may do about the alliance shown.
+    enum class Offer { Leave, AskToJoin, Nothing };
+    Offer offer() const;
+
   private:
-    void addButtonRow(bool inAlliance);
+    void addButtonRow(Offer offer);
 
     std::vector<std::unique_ptr<engine::Node>> pendingRows_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/GameManager.h"
+#include "rules/WorldSpeed.h"
 #include "store/MapModel.h"
 #include "store/UnitModel.h"
 #include "store/VillageModel.h"
@@ -11,6 +12,7 @@
 #include "ui/Look.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -100,7 +102,8 @@ void ArmyChoice::valueChanged(const engine::Slider& slider) {
     showTravelTime();
 }
 
-// The slowest unit type chosen sets the pace of the whole group.
+// The slowest unit type chosen sets the pace of the whole group; the time
+// is the world's, as the server schedules the arrival.
 void ArmyChoice::showTravelTime() {
     if (!travelTime_) return;
     int slowest = kNoSpeed;
@@ -111,8 +114,8 @@ void ArmyChoice::showTravelTime() {
         travelTime_->setText("");
         return;
     }
-    travelTime_->setText(GameUtilities::FormatTimeInterval(
-        GameUtilities::timeBetweenVillagesWithSpeed(*from_, *to_, slowest)));
+    const int seconds = GameUtilities::timeBetweenVillagesWithSpeed(*from_, *to_, slowest);
+    travelTime_->setText(GameUtilities::FormatTimeInterval(rules::worldSeconds(seconds, Session::worldSpeed())));
 }
 
 std::string ArmyChoice::orderText() const {

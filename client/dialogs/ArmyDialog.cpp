@@ -60,6 +60,20 @@ std::string villageName(int village) { return MapModel::getVillageById(village).
 
 std::string playerName(int player) { return PlayerModel::getPlayer(player).name; }
 
+// Troops standing in `village` that are not the player's own at home say
+// where they come from: another player's by his name, the player's own
+// from another village by its name (which also stands in for an owner the
+// store cannot name). The village's own troops at home say nothing.
+std::string comesFrom(const Army& army, int village, int player) {
+    const bool foreign = army.player != player;
+    if (!foreign && army.a_from == village) return "";
+    if (foreign) {
+        std::string owner = playerName(army.player);
+        if (!owner.empty()) return owner;
+    }
+    return villageName(army.a_from);
+}
+
 }  // namespace
 
 std::unique_ptr<ArmyDialog> ArmyDialog::createDialog() {
@@ -136,12 +150,16 @@ void ArmyDialog::troopsInVillage() {
         cells.push_back(cell->render());
         return;
     }
+    const int player = GameManager::getInstance()->getPlayerId();
     int index = 0;
     for (const Army& army : armies) {
         auto cell = TableCell::create(kRowSize, index++);
         cell->setIcon(ui::unitIcon(army.unit));
         cell->setTitle(UnitModel::Instance()->getUnitById(army.unit).name);
-        cell->setDetail("Level " + int2str(army.level));
+        std::string detail = "Level " + int2str(army.level);
+        const std::string from = comesFrom(army, village_, player);
+        if (!from.empty()) detail += ", from " + from;
+        cell->setDetail(detail);
         cell->setInfo(int2str(army.count));
         cells.push_back(cell->render());
     }

@@ -1,11 +1,12 @@
 #pragma once
 // Every group of troops that concerns the current village, from the top:
 // troops on their way to it, troops it has sent out, the units standing in
-// it, other villages' troops reinforcing it, and its own troops standing
-// elsewhere. The countdowns of the movements run live; when one of the
-// village's own movements arrives, a fresh game state is asked for, since
-// the server has settled it. A reinforcement or outside row opens the army
-// details for its pair of villages, where troops are sent home.
+// it (those of other players or villages saying whose they are), other
+// villages' troops reinforcing it, and its own troops standing elsewhere.
+// The countdowns of the movements run live; when one of the village's own
+// movements arrives, a fresh game state is asked for, since the server has
+// settled it. A reinforcement or outside row opens the army details for its
+// pair of villages, where troops are sent home.
 
 #include <cstdint>
 #include <memory>

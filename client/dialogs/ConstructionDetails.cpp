@@ -4,8 +4,11 @@
 
 #include "rules/Economy.h"
 #include "rules/GameRules.h"
+#include "rules/Saturate.h"
+#include "rules/WorldSpeed.h"
 #include "store/BuildingModel.h"
 #include "store/QueueModel.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -13,9 +16,11 @@ ui::Amounts ConstructionDetails::costsOf(const Building& type) {
     return {type.wood, type.stone, type.iron, type.crop};
 }
 
+// A stock beyond the int range counts as its end: a plain cast made 10^15
+// of wood a debt that no price was covered by.
 ui::Amounts ConstructionDetails::stockOf(const Village& village) {
-    return {static_cast<int>(village.wood), static_cast<int>(village.stone), static_cast<int>(village.iron),
-            static_cast<int>(village.crop)};
+    auto whole = [](float stock) { return rules::saturate(static_cast<double>(stock)); };
+    return {whole(village.wood), whole(village.stone), whole(village.iron), whole(village.crop)};
 }
 
 // Only the usual two workers count: the longer building list of the "plus"
@@ -25,12 +30,13 @@ bool ConstructionDetails::workersFree(int village, int type) {
     return QueueModel::getQueueIn(village, side).size() < static_cast<size_t>(rules::workerSlots(false));
 }
 
-int ConstructionDetails::constructionSeconds(int village, int baseTime) {
-    return rules::constructionTime(baseTime, BuildingModel::getBuilding(village, rules::kArmyOverview).level);
+int64_t ConstructionDetails::constructionSeconds(int village, int baseTime) {
+    const int level = BuildingModel::getBuilding(village, rules::kArmyOverview).level;
+    return rules::worldSeconds(rules::constructionTime(baseTime, level), Session::worldSpeed());
 }
 
 void ConstructionDetails::add(engine::Node& dialog, const Building& type, const ui::Amounts& costs,
-                              const ui::Amounts& stock, int seconds) {
+                              const ui::Amounts& stock, int64_t seconds) {
     ui::DialogFrame f = ui::DialogFrame::visible();
     ui::addText(dialog, type.name, {ui::kTitleFont, 30, ui::kDarkBrown}, Vec2(f.L + 20, f.T - 110));
     ui::addText(dialog, type.description, {ui::kFigureFont, 22, ui::kDarkBrown}, Vec2(f.L + 20, f.T - 300),

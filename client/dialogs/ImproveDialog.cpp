@@ -5,11 +5,13 @@
 #include "app/GameManager.h"
 #include "net/ServerSide.h"
 #include "rules/GameRules.h"
+#include "rules/WorldSpeed.h"
 #include "store/ResearchModel.h"
 #include "store/UnitModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 std::unique_ptr<ImproveDialog> ImproveDialog::createDialog(int unitIdent) {
     auto dialog = std::make_unique<ImproveDialog>();
@@ -38,7 +40,7 @@ void ImproveDialog::calculateCost(const Unit& of) {
     costStone = rules::improvementCost(level, of.stone);
     costIron = rules::improvementCost(level, of.iron);
     costCrop = rules::improvementCost(level, of.crop);
-    costTime = rules::improvementTime(level, of.time);
+    costTime = rules::worldSeconds(rules::improvementTime(level, of.time), Session::worldSpeed());
 }
 
 void ImproveDialog::improveUnit(engine::Node*) {

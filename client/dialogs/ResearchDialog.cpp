@@ -5,12 +5,14 @@
 #include "app/GameManager.h"
 #include "net/ServerSide.h"
 #include "rules/GameRules.h"
+#include "rules/WorldSpeed.h"
 #include "store/BuildingModel.h"
 #include "store/ResearchModel.h"
 #include "store/UnitModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -51,7 +53,7 @@ void ResearchDialog::calculateCost(const Unit& of) {
     costStone = rules::researchCost(of.ident, of.stone);
     costIron = rules::researchCost(of.ident, of.iron);
     costCrop = rules::researchCost(of.ident, of.crop);
-    costTime = rules::researchTime(of.ident, of.time);
+    costTime = rules::worldSeconds(rules::researchTime(of.ident, of.time), Session::worldSpeed());
 }
 
 void ResearchDialog::researchUnit(engine::Node*) {

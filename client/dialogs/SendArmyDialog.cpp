@@ -43,8 +43,13 @@ std::unique_ptr<SendArmyDialog> SendArmyDialog::createDialog(int target) {
 bool SendArmyDialog::init() {
     if (!initWithTitle("Send Army")) return false;
     type = troops::kReinforcement;
+    // Only the player's own troops at home: an order names unit, number
+    // and level alone, and the server takes them from the village's own
+    // stock, so reinforcements standing in the village are not the
+    // player's to send.
     const int village = sendingVillage();
-    choice_ = ArmyChoice(ArmyModel::getArmiesIn(village), kFirstArmyIndex, village, target);
+    choice_ = ArmyChoice(ArmyModel::getArmiesAtHome(village, GameManager::getInstance()->getPlayerId()),
+                         kFirstArmyIndex, village, target);
 
     // Made from the top down; the table stacks its first row lowest.
     std::vector<std::unique_ptr<engine::Node>> rows;

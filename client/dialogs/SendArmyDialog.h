@@ -2,8 +2,9 @@
 // Sending troops of the current village to a village of the map: as a
 // reinforcement, a raid or an attack. From the top: the three kind buttons
 // (the chosen one shows its pressed picture and takes no tap), a slider for
-// each army standing in the village, then "Send" and the travel time of the
-// slowest unit type chosen. Whether the target may be reinforced, raided or
+// each of the player's own armies at home in the village (other villages'
+// troops standing there are not his to send), then "Send" and the travel
+// time of the slowest unit type chosen. Whether the target may be reinforced, raided or
 // attacked is the server's decision.
 
 #include <memory>

@@ -6,7 +6,9 @@
 #include "net/ServerSide.h"
 #include "rules/Economy.h"
 #include "rules/Notices.h"
+#include "rules/Travel.h"
 #include "rules/Types.h"
+#include "rules/WorldSpeed.h"
 #include "store/BuildingModel.h"
 #include "store/Village.h"
 #include "ui/DialogKit.h"
@@ -14,6 +16,7 @@
 #include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -47,6 +50,16 @@ Village ownVillage(int ident) {
 }
 
 int sendingVillage() { return GameManager::getInstance()->getVillageId(); }
+
+// The carts' journey between two villages in the world's time, as the
+// server schedules their arrival.
+std::string cartJourney(const Village& from, const Village& to) {
+    auto square = [](const Village& village) {
+        return Vec2(static_cast<float>(village.posX), static_cast<float>(village.posY));
+    };
+    const int seconds = GameUtilities::timeBetweenVillagesWithSpeed(square(from), square(to), rules::kTradeSpeed);
+    return GameUtilities::FormatTimeInterval(rules::worldSeconds(seconds, Session::worldSpeed()));
+}
 
 }  // namespace
 
@@ -171,7 +184,7 @@ void SendResourcesDialog::showTarget() {
     }
     Village to = ownVillage(target);
     targetName_->setText(to.name);
-    transportTime_->setText(timeBetween(ownVillage(sendingVillage()), to));
+    transportTime_->setText(cartJourney(ownVillage(sendingVillage()), to));
 }
 
 void SendResourcesDialog::showAmounts() {

@@ -9,6 +9,7 @@
 #include "rules/Military.h"
 #include "rules/Notices.h"
 #include "rules/Types.h"
+#include "rules/WorldSpeed.h"
 #include "store/ArmyModel.h"
 #include "store/QueueModel.h"
 #include "store/UnitModel.h"
@@ -17,6 +18,7 @@
 #include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -63,7 +65,8 @@ void TrainUnitDialog::calculateCost(const Unit& trained) {
     costStone = rules::trainingCost(trained.stone, count);
     costIron = rules::trainingCost(trained.iron, count);
     costCrop = rules::trainingCost(trained.crop, count);
-    costTime = rules::boostedTrainingTime(rules::trainingTime(trained.time, count), boosted_);
+    costTime = rules::worldSeconds(rules::boostedTrainingTime(rules::trainingTime(trained.time, count), boosted_),
+                                   Session::worldSpeed());
 }
 
 int TrainUnitDialog::affordableCount(int village) const {

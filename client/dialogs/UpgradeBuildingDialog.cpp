@@ -24,7 +24,7 @@ bool UpgradeBuildingDialog::init() {
     ui::Amounts costs = ConstructionDetails::costsOf(type);
     for (int& cost : costs) cost = BuildingModel::priceInLevel(cost, build_.level);
     ui::Amounts stock = ConstructionDetails::stockOf(VillageModel::getVillage(build_.village));
-    int seconds = ConstructionDetails::constructionSeconds(
+    int64_t seconds = ConstructionDetails::constructionSeconds(
         build_.village, BuildingModel::priceInLevel(type.time, build_.level));
     ConstructionDetails::add(*this, type, costs, stock, seconds);
 

@@ -7,6 +7,7 @@
 #include "engine/ProgressBar.h"
 #include "rules/Economy.h"
 #include "rules/Saturate.h"
+#include "rules/WorldSpeed.h"
 #include "store/ArmyModel.h"
 #include "store/BuildingModel.h"
 #include "store/UnitModel.h"
@@ -14,6 +15,7 @@
 #include "ui/Look.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -54,11 +56,15 @@ VillageResourcesDialog::Figures VillageResourcesDialog::figuresOf(int village) {
         population +=
             rules::populationUpkeep(build.level, BuildingModel::getBuilding(build.building).popelation);
 
+    // Per hour of the world: the server multiplies every rate by its speed.
+    // The balance is made of the scaled figures, so that the rows shown
+    // add up.
+    const double speed = Session::worldSpeed();
     Figures figures;
     for (int resource = 0; resource < rules::kResourceCount; ++resource)
-        figures.production[resource] = rules::saturate(production[resource]);
-    figures.army = rules::saturate(army);
-    figures.population = rules::saturate(population);
+        figures.production[resource] = rules::worldRate(rules::saturate(production[resource]), speed);
+    figures.army = rules::worldRate(rules::saturate(army), speed);
+    figures.population = rules::worldRate(rules::saturate(population), speed);
     figures.netCrop = rules::saturate(static_cast<int64_t>(figures.production[rules::kCrop]) - figures.army -
                                       figures.population);
     return figures;

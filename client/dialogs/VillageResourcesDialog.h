@@ -13,7 +13,8 @@
 
 class VillageResourcesDialog : public DialogLayer {
   public:
-    // The figures of the overview, per hour.
+    // The figures of the overview, per hour of the world (the game's rates
+    // times its speed, util/Session.h).
     struct Figures {
         ui::Amounts production{};  // of the fields, by resource
         int army = 0;              // crop the village's armies eat

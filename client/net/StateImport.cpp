@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "net/GameEvents.h"
+#include "rules/WorldSpeed.h"
 #include "store/AllianceModel.h"
 #include "store/ArmyModel.h"
 #include "store/BuildingModel.h"
@@ -75,6 +76,7 @@ bool StateImport::import(const rapidjson::Value& document, Announce announce) {
             announceIt(events::kUpdateFailed);
             return false;
         }
+        importWorldSpeed(document);
         if (playerState) importAccount(document);
     }
     announceIt(events::kDataUpdated);
@@ -87,6 +89,13 @@ bool StateImport::import(const rapidjson::Value& document, Announce announce) {
 void StateImport::importClockOffset(const rapidjson::Value& document) {
     int64_t serverTime = GameUtilities::DateTimeFromText(json::getString(document, "time"));
     if (serverTime != -1) Session::setTimeDiff(serverTime - engine::Clock::now());
+}
+
+// Every world and player state of our server names its world's speed; one
+// without it comes from a server that knows none, whose world runs at 1.
+// A member that is not a number counts as missing.
+void StateImport::importWorldSpeed(const rapidjson::Value& document) {
+    Session::setWorldSpeed(json::getDouble(document, rules::kSpeedMember, 1));
 }
 
 bool StateImport::importForum(const rapidjson::Value& document) {

@@ -8,7 +8,9 @@
 //   "villages" and the rest   the player's whole state, every one of its
 //                             tables refilled, then the account values
 //                             ("villages" must be a list to count);
-//   "map"                     the world map with its players and alliances.
+//   "map"                     the world map with its players and alliances;
+//   "speed"                   with either of the two above, the world's
+//                             speed (util/Session.h), 1 when missing.
 // Everything else ends in "Data Updated".
 //
 // A player or world state is written in one transaction, so the screens see
@@ -58,5 +60,6 @@ class StateImport {
     enum class Lists { FromPlayerState, FromWorld };
     static void importPlayerTables(const rapidjson::Value& document, Lists lists);
     static void importWorldTables(const rapidjson::Value& document);
+    static void importWorldSpeed(const rapidjson::Value& document);
     static void importAccount(const rapidjson::Value& document);
 };

@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "net/GameEvents.h"
 #include "net/ServerSide.h"
+#include "rules/Saturate.h"
 #include "rules/Types.h"
 #include "scenes/MenuLayer.h"
 #include "scenes/Openers.h"
@@ -41,6 +42,17 @@ constexpr int kErrorBoxZ = 13;
 constexpr float kBuildingScale = 1.333f;
 // Slot 21, the strip along the village front.
 constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
+
+// The widest a resource bar's figure may be: from its start, 20 points left
+// of the bar's centre, to just short of the next resource's icon. Ten
+// digits at 18 points are wider; they are drawn smaller rather than over
+// the icon.
+constexpr float kFigureRoom = 85;
+
+void fitFigure(engine::Node& figure) {
+    const float width = figure.contentSize().width;
+    if (width > kFigureRoom) figure.setScale(kFigureRoom / width);
+}
 
 }  // namespace
 
@@ -155,12 +167,16 @@ void MasterScene::showBuildings() {
     }
 }
 
+// The store keeps stocks as the server sent them; the bar shows them within
+// the int range its figures take, a stock beyond it as the range's end (a
+// plain cast turned 3 * 10^9 of wood into -2147483648).
 void MasterScene::showGameInfo() {
     float w = visibleSize_.width, y = visibleSize_.height - 150;
-    addResourcesData(static_cast<int>(village_.wood), village_.stores, kWoodBarTag, Vec2(w / 2 - 224, y));
-    addResourcesData(static_cast<int>(village_.stone), village_.stores, kStoneBarTag, Vec2(w / 2 - 74, y));
-    addResourcesData(static_cast<int>(village_.iron), village_.stores, kIronBarTag, Vec2(w / 2 + 74, y));
-    addResourcesData(static_cast<int>(village_.crop), village_.granaries, kCropBarTag, Vec2(w / 2 + 224, y));
+    auto shown = [](float stock) { return rules::saturate(static_cast<double>(stock)); };
+    addResourcesData(shown(village_.wood), village_.stores, kWoodBarTag, Vec2(w / 2 - 224, y));
+    addResourcesData(shown(village_.stone), village_.stores, kStoneBarTag, Vec2(w / 2 - 74, y));
+    addResourcesData(shown(village_.iron), village_.stores, kIronBarTag, Vec2(w / 2 + 74, y));
+    addResourcesData(shown(village_.crop), village_.granaries, kCropBarTag, Vec2(w / 2 + 224, y));
 
     // Construction on either side can be sped up, so the button shows on
     // both sides while any job runs.
@@ -208,9 +224,11 @@ void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 posit
 
     auto stock = createLightLabel(int2str(amount), 18, Vec2(position.x - 20, position.y), tag - 1);
     stock->setAnchor(Vec2(0, 0));
+    fitFigure(*stock);
     addChild(std::move(stock), kContentZ);
     auto limit = createLightLabel(int2str(capacity), 18, Vec2(position.x - 20, position.y - 31), tag + 1);
     limit->setAnchor(Vec2(0, 0));
+    fitFigure(*limit);
     addChild(std::move(limit), kContentZ);
 }
 

@@ -36,13 +36,6 @@ std::unique_ptr<engine::Label> letterText(const std::string& text, const char* f
     return label;
 }
 
-// The name the player store knows for the id, else the id itself.
-std::string playerName(int ident) {
-    Player player = PlayerModel::getPlayer(ident);
-    if (ident != 0 && player.ident == ident && !player.name.empty()) return player.name;
-    return int2str(ident);
-}
-
 }  // namespace
 
 std::unique_ptr<engine::Scene> MessageScene::createScene() {
@@ -101,7 +94,11 @@ void MessageScene::showHeader(float y0) {
     addButton("btn_delete.png", Vec2(w - 128, y0), [this](Node* sender) { deleteMessage(sender); });
     addChild(std::move(menu), kContentZ);
 
-    auto from = letterText(playerName(message_.sender), ui::kTitleFont, 30);
+    // A letter the player sent names the other side, where a received one
+    // names its sender.
+    const std::string who = isSentByPlayer() ? "To: " + PlayerModel::getPlayerName(message_.receiver)
+                                             : PlayerModel::getPlayerName(message_.sender);
+    auto from = letterText(who, ui::kTitleFont, 30);
     from->setAnchor(Vec2(0, 0.5f));
     from->setPosition(kTextLeft, y0 - 120);
     addChild(std::move(from), kContentZ);

@@ -1,8 +1,9 @@
 #pragma once
 // One letter (main scene 6, GameManager::kMessage): the message whose id the
 // game manager's item id holds, on the letter paper, with its title, who
-// sent it, its date and its text, and three buttons: back to the mailbox,
-// reply and delete.
+// sent it (or "To:" and its receiver, for a letter the player sent), its
+// date and its text, and three buttons: back to the mailbox, reply and
+// delete.
 //
 // Opening a letter of the Inbox tells the server it has been read, every
 // time, read before or not; a letter the player sent is left as the

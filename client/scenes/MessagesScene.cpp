@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "store/MessageModel.h"
+#include "store/PlayerModel.h"
 #include "ui/Labels.h"
 #include "ui/MiniDialogLayer.h"
 #include "ui/ScreenFrame.h"
@@ -23,6 +24,8 @@ constexpr int kContentZ = 2;
 constexpr int kNoticeZ = 7;
 
 constexpr float kRowHeight = 64;
+// The Outbox's rows hold a second line, the receiver under the title.
+constexpr float kOutboxRowHeight = 94;
 constexpr float kSwitchHeight = 60;
 constexpr float kListHeight = 960;
 
@@ -78,9 +81,17 @@ void MessagesScene::showMessages() {
     std::vector<std::unique_ptr<Node>> rows;
     for (size_t n = messages.size(); n-- > 0;) {
         const Message& message = messages[n];
-        auto cell = TableCell::create(engine::Size(w, kRowHeight), static_cast<int>(n));
+        auto cell = TableCell::create(engine::Size(w, inbox_ ? kRowHeight : kOutboxRowHeight),
+                                      static_cast<int>(n));
         cell->setIcon(message.viewed ? "mailo.png" : "mailn.png");
-        cell->setContent(message.title);
+        if (inbox_) {
+            cell->setContent(message.title);
+        } else {
+            // Every letter of the Outbox is the player's own: what tells
+            // them apart is whom each went to.
+            cell->setTitle(message.title);
+            cell->setDetail("To: " + PlayerModel::getPlayerName(message.receiver));
+        }
         cell->setInfo(GameUtilities::DateTimeOnTwoLines(message.time));
         cell->setDisclosureCallback([this](Node* sender) { showMessage(sender); }, message.ident);
         rows.push_back(cell->render());

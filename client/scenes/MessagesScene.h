@@ -2,9 +2,9 @@
 // The mailbox (main scene 5, GameManager::kMessageList): the player's
 // messages in two folders, the Inbox and the Outbox, each a scrolling list
 // with the folder switch at its top. A row shows whether the message has
-// been read, its title and its date on two lines; its button opens the
-// letter (scene 6) with the message's id handed over through the game
-// manager's item id.
+// been read, its title (in the Outbox with "To:" and the receiver below it)
+// and its date on two lines; its button opens the letter (scene 6) with the
+// message's id handed over through the game manager's item id.
 //
 // The screen reads the store when it is built and when the folder changes,
 // and listens to nothing from the server: the letter scene's changes reach

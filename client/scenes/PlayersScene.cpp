@@ -24,7 +24,7 @@ std::unique_ptr<PlayersScene> PlayersScene::create() {
 }
 
 std::vector<RankingRecord> PlayersScene::recordsBy(const std::string& column) const {
-    return RankingRecord::allOf(PlayerModel::getPlayers(column));
+    return RankingRecord::allOf(PlayerModel::getPlayersButTheWorld(column, false));
 }
 
 void PlayersScene::viewPlayer(engine::Node* sender) {

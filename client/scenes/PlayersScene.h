@@ -1,7 +1,8 @@
 #pragma once
 // The player rankings (main scene 10, GameManager::kPlayerRankings): every
-// player of the world ranked by population, attack, defence or raids, each
-// row opening the player's card over the list. The list itself is
+// player of the world but the world's own (the owner of the unclaimed
+// villages) ranked by population, attack, defence or raids, each row
+// opening the player's card over the list. The list itself is
 // RankingScene's.
 
 #include <memory>

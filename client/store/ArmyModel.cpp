@@ -37,6 +37,10 @@ std::vector<Army> ArmyModel::getOutsideArmy(int from, int village) {
     return getData("a_from = ? AND village = ?", {from, village});
 }
 
+std::vector<Army> ArmyModel::getArmiesAtHome(int village, int player) {
+    return getData("a_from = ? AND village = ? AND player = ?", {village, village, player});
+}
+
 std::vector<Army> ArmyModel::getData(const std::string& where, const std::vector<SqlValue>& values) {
     Statement statement = Database::getInstance()->query(
         "SELECT unit, count, level, a_from, village, player FROM Armies WHERE " + where +

@@ -26,6 +26,9 @@ class ArmyModel {
     static std::vector<Army> getHelpingArmiesinVillage(int village);
     // Units from the home village `from` standing in `village`.
     static std::vector<Army> getOutsideArmy(int from, int village);
+    // The player's own units of the village standing at home: the only
+    // troops an order from the village takes, whoever else stands there.
+    static std::vector<Army> getArmiesAtHome(int village, int player);
 
   private:
     // Runs one of the selections above (a WHERE clause with bound values).

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "rules/Winners.h"
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/ImportRows.h"
@@ -33,6 +34,18 @@ Player readPlayer(const Statement& row) {
     player.shield = store::timeFromText(row.columnText(7));
     player.request = row.columnInt(8);
     return player;
+}
+
+// The ORDER BY clause for a column of kSortable; any other name orders by
+// ident, and only the known names ever reach the SQL.
+std::string orderBy(const std::string& column, bool ascending) {
+    std::string_view order = "ident";
+    for (std::string_view known : kSortable) {
+        if (known == column) order = known;
+    }
+    if (order != column)
+        engine::logOnce(engine::LogLevel::Warning, "store", "players have no column " + column);
+    return "ORDER BY " + std::string(order) + (ascending ? " ASC" : " DESC") + ", rowid";
 }
 
 std::vector<Player> readPlayers(Statement statement) {
@@ -70,22 +83,28 @@ Player PlayerModel::getPlayer(int ident) {
 }
 
 std::vector<Player> PlayerModel::getPlayers(const std::string& column, bool ascending) {
-    std::string_view order = "ident";
-    for (std::string_view known : kSortable) {
-        if (known == column) order = known;
-    }
-    if (order != column)
-        engine::logOnce(engine::LogLevel::Warning, "store", "players have no column " + column);
-    std::string sql = kSelect + "ORDER BY " + std::string(order) + (ascending ? " ASC" : " DESC") + ", rowid";
-    return readPlayers(Database::getInstance()->query(sql));
+    return readPlayers(Database::getInstance()->query(kSelect + orderBy(column, ascending)));
 }
 
 std::vector<Player> PlayerModel::getPlayers(const std::string& column) { return getPlayers(column, false); }
 
 std::vector<Player> PlayerModel::getPlayers() { return getPlayers("ident", true); }
 
+std::vector<Player> PlayerModel::getPlayersButTheWorld(const std::string& column, bool ascending) {
+    Statement statement =
+        Database::getInstance()->query(kSelect + "WHERE ident <> ? " + orderBy(column, ascending));
+    statement.bind(1, rules::kWorldPlayer);
+    return readPlayers(std::move(statement));
+}
+
 std::vector<Player> PlayerModel::getPlayersInAlliance(int alliance) {
     Statement statement = Database::getInstance()->query(kSelect + "WHERE alliance = ? ORDER BY rowid");
     statement.bind(1, alliance);
     return readPlayers(std::move(statement));
+}
+
+std::string PlayerModel::getPlayerName(int ident) {
+    const Player player = getPlayer(ident);
+    if (ident != 0 && player.ident == ident && !player.name.empty()) return player.name;
+    return std::to_string(ident);
 }

@@ -29,6 +29,14 @@ class PlayerModel {
     static std::vector<Player> getPlayers(const std::string& column);
     // By ascending id.
     static std::vector<Player> getPlayers();
+    // As getPlayers(column, ascending), without the world's own player
+    // (rules::kWorldPlayer, the owner of the unclaimed villages): a record
+    // of the world the server sends like any other, but no one to rank,
+    // invite or act on.
+    static std::vector<Player> getPlayersButTheWorld(const std::string& column, bool ascending);
     // The members of an alliance, in table order.
     static std::vector<Player> getPlayersInAlliance(int alliance);
+    // The player's name, or his id in figures when the store has no name
+    // for it.
+    static std::string getPlayerName(int ident);
 };

@@ -6,19 +6,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "rules/Travel.h"
 #include "util/Session.h"
 
 namespace {
-
-// The whole number of squares between two coordinates. Coordinates that are
-// not numbers count as no distance, and distances beyond 32 bits are capped,
-// so that no float-to-int conversion is ever out of range.
-int64_t squaresBetween(float a, float b) {
-    float distance = std::fabs(a - b);
-    if (std::isnan(distance)) return 0;
-    if (distance >= static_cast<float>(INT_MAX)) return INT_MAX;
-    return static_cast<int64_t>(distance);
-}
 
 // An optional "-", then the digits that follow, within the field's width.
 int readField(const std::string& text, size_t begin, size_t width) {
@@ -29,12 +20,6 @@ int readField(const std::string& text, size_t begin, size_t width) {
         value = value * 10 + (text[i] - '0');
     }
     return negative ? -value : value;
-}
-
-int clampToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -120,15 +105,11 @@ std::string GameUtilities::DateTimeOnTwoLines(int64_t t) {
     return text;
 }
 
-// The steps are those of rules::travelSeconds; the squares are capped first,
-// so that coordinates far off the map or not numbers stay defined here.
+// The rule itself, which caps far-off squares and takes no number for no
+// distance; only a unit that does not travel is the screens' own case.
 int GameUtilities::timeBetweenVillagesWithSpeed(engine::Vec2 a, engine::Vec2 b, int speed) {
     if (speed <= 0) return 0;
-    int64_t dx = squaresBetween(a.x, b.x);
-    int64_t dy = squaresBetween(a.y, b.y);
-    float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-    float pace = static_cast<float>(speed);
-    return clampToInt(std::ceil(distance / pace * 3600 / 3));
+    return rules::travelSeconds(a.x, a.y, b.x, b.y, speed);
 }
 
 int GameUtilities::timeBetweenVillages(engine::Vec2 a, engine::Vec2 b) {

@@ -1,16 +1,22 @@
 #include "util/Session.h"
 
+#include <bit>
 #include <climits>
 #include <limits>
 
 #include "engine/Clock.h"
 #include "engine/Settings.h"
+#include "rules/WorldSpeed.h"
 #include "util/DeviceAccount.h"
 
 namespace {
 
 constexpr const char* kPlayerIdKey = "player_id";
 constexpr const char* kTimeDiffKey = "time_diff";
+// The settings hold integers only, and a speed such as 0.3 must come back
+// as the very double the server scales by, or a dialog's rounded-up second
+// could differ from the server's: so the key holds the double's bits.
+constexpr const char* kWorldSpeedKey = "world_speed_bits";
 
 void store(const char* key, int64_t value) {
     engine::Settings& settings = engine::Settings::instance();
@@ -44,4 +50,14 @@ int64_t Session::serverNow() {
     int64_t sum = 0;
     if (!__builtin_add_overflow(now, timeDiff(), &sum)) return sum;
     return timeDiff() > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+double Session::worldSpeed() {
+    const engine::Settings& settings = engine::Settings::instance();
+    if (!settings.hasKey(kWorldSpeedKey)) return 1;
+    return rules::worldSpeed(std::bit_cast<double>(settings.getInteger(kWorldSpeedKey)));
+}
+
+void Session::setWorldSpeed(double speed) {
+    store(kWorldSpeedKey, std::bit_cast<int64_t>(rules::worldSpeed(speed)));
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Who plays on this device and how far the server's clock is from the
-// device's: the two values that every floor of the client reads (the link's
-// paths, the store's inbox, every countdown). They have one home, here, under the setting names they
-// have always had ("player_id", "time_diff"), so that data folders of
-// earlier runs keep working.
+// Who plays on this device, how far the server's clock is from the
+// device's, and how fast the server's world runs: the values that every
+// floor of the client reads (the link's paths, the store's inbox, every
+// countdown and every duration a dialog shows). They have one home, here,
+// under the setting names they have always had ("player_id", "time_diff"),
+// so that data folders of earlier runs keep working.
 //
 // The settings are the copy every reader sees. A write goes to them at once
 // and is flushed; a read looks there each time, so whatever replaces the
@@ -31,4 +32,12 @@ class Session {
     // the offset, saturated rather than wrapped should a damaged offset be
     // huge.
     static int64_t serverNow();
+
+    // The speed of the server's world (rules/WorldSpeed.h), as the last
+    // world or player state told it: 1 until one did, and after one from a
+    // server that sends none. Kept in the settings, so that the dialogs of
+    // a game started from the store show the world's times at once.
+    static double worldSpeed();
+    // A speed that is no speed (rules::worldSpeed) is kept as 1.
+    static void setWorldSpeed(double speed);
 };

@@ -65,6 +65,20 @@ TEST(BadNumbersRulesTest, ExtremeInputsSaturateInsteadOfOverflowing) {
         // Rounding up by adding 3599 first wrapped round to a negative price.
         {"speeding up the longest wait", rules::speedUpCost(longest), INT_MAX},
         {"speeding up two hours and a second", rules::speedUpCost(7201), 3},
+        // A double brought into 64 bits: the plain cast of anything past
+        // the range gave INT64_MIN, whichever end it was past.
+        {"1e300 rounded down", rules::floorToInt64(1e300), INT64_MAX},
+        {"+inf rounded down", rules::floorToInt64(INFINITY), INT64_MAX},
+        {"2^63, one past INT64_MAX", rules::floorToInt64(9223372036854775808.0), INT64_MAX},
+        {"-1e300 rounded down", rules::floorToInt64(-1e300), INT64_MIN},
+        {"-2^63 is INT64_MIN itself", rules::floorToInt64(-9223372036854775808.0), INT64_MIN},
+        {"NaN rounded down", rules::floorToInt64(NAN), 0},
+        {"-0.5 rounded down", rules::floorToInt64(-0.5), -1},
+        {"749.5 rounded down", rules::floorToInt64(749.5), 749},
+        {"1e300 rounded up", rules::ceilToInt64(1e300), INT64_MAX},
+        {"NaN rounded up", rules::ceilToInt64(NAN), 0},
+        {"-0.5 rounded up", rules::ceilToInt64(-0.5), 0},
+        {"1.6 rounded up", rules::ceilToInt64(1.6), 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 }
@@ -206,6 +220,47 @@ TEST_F(BadNumbersTest, AnArmyOfBillionsEatsAndWinsWithoutWrappingRound) {
     ASSERT_TRUE(report.IsObject()) << body;
     EXPECT_TRUE(report.HasMember("booty")) << body;
     EXPECT_EQ(report["attacker"]["army"]["301"]["dead"].GetInt(), 0) << body;
+}
+
+// Stocks written into the world file as a damaged or hand-edited world
+// would hold them, read back through the player's state the client
+// imports. A stock past 64 bits went out as -9223372036854775808: the
+// cast of floor(1e300) has no answer and gave INT64_MIN. (The world file
+// keeps no NaN: SQLite stores it as NULL, which the column refuses; the
+// rule's own table above has it.)
+TEST_F(BadNumbersTest, StocksPastSixtyFourBitsGoOutAtTheNearestEnd) {
+    struct Case {
+        const char* note;
+        double stored;
+        int64_t sent;
+    };
+    const Case cases[] = {
+        {"10^15, which the client's top bar once showed as -2147483648", 1e15, 1000000000000000},
+        {"3 * 10^9, past 32 bits only", 3e9, 3000000000},
+        {"1e300", 1e300, INT64_MAX},
+        {"+inf", INFINITY, INT64_MAX},
+        {"-1e300", -1e300, INT64_MIN},
+        {"a debt of one, as it is", -1, -1},
+        {"a fraction, rounded down as ever", 749.5, 749},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        // Stored now, so that nothing grows or is eaten before the answer.
+        change([&](server::WorldContext& context) {
+            context.db.query("UPDATE villages SET wood = ?, iron = ?, updated_at = ? WHERE id = ?")
+                .bind(1, c.stored)
+                .bind(2, c.stored)
+                .bind(3, clock_)
+                .bind(4, village_)
+                .run();
+        });
+        rapidjson::Document answer = state();
+        for (const char* resource : {"wood", "iron"}) {
+            const rapidjson::Value& stock = answer["villages"][0][resource];
+            ASSERT_TRUE(stock.IsInt64()) << resource;
+            EXPECT_EQ(stock.GetInt64(), c.sent) << resource;
+        }
+    }
 }
 
 }  // namespace

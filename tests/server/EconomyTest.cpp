@@ -1,7 +1,10 @@
 // Construction, production, the market, boosts, founding and shipments,
 // with the world's clock moved by the test.
 
+#include <cmath>
+
 #include "ServerFixture.h"
+#include "rules/WorldSpeed.h"
 #include "server/Database.h"
 
 namespace server_tests {
@@ -160,6 +163,48 @@ TEST_F(EconomyTest, SpeedDividesDurationsAndMultipliesProduction) {
     EXPECT_EQ(timeOf(ordered["queue"][0]["end"]) - timeOf(ordered["queue"][0]["start"]), 30);
     advance(360);
     EXPECT_EQ(stock(state(player_), "wood"), 650 + 12);
+}
+
+// The world's speed goes out with the world and with every player state,
+// so that the client's dialogs scale their times by the very number the
+// clock does: whole as an integer, any other as the same double.
+TEST_F(EconomyTest, TheSpeedGoesOutWithTheWorldAndTheStateAndTimesTheJobs) {
+    struct Case {
+        const char* note;
+        double speed;
+        int type;         // a building raised in the centre
+        int64_t seconds;  // its construction in the world's time
+    };
+    const Case cases[] = {
+        {"the game's own pace: a store, (100 x 900 / 100) / 3", 1, 102, 300},
+        {"a granary's 300 s at 200: 1.5 s, rounded up", 200, 103, 2},
+        {"a speed that is no whole number: the drill ground's 100 s take 333.3", 0.3, 105, 334},
+        // Last, since the overview speeds up every construction after it.
+        {"a slow world: the overview's 100 s take twice as long", 0.5, 104, 200},
+    };
+    int position = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        stop();
+        server::ServerConfig world = config();
+        world.speed = c.speed;
+        start(world);
+        auto expectSpeed = [&](const rapidjson::Document& document, const char* which) {
+            ASSERT_TRUE(document.HasMember(rules::kSpeedMember)) << which;
+            const rapidjson::Value& speed = document[rules::kSpeedMember];
+            EXPECT_EQ(speed.IsInt(), c.speed == std::floor(c.speed)) << which;
+            EXPECT_EQ(speed.GetDouble(), c.speed) << which;
+        };
+        expectSpeed(json("game/world"), "the world");
+        expectSpeed(state(player_), "the player's state");
+        rapidjson::Document ordered =
+            json("building/create/" + v_ + "/1/" + std::to_string(position++) + "/" + std::to_string(c.type));
+        expectSpeed(ordered, "the answer to an action");
+        ASSERT_EQ(ordered["queue"].Size(), 1u);
+        const rapidjson::Value& job = ordered["queue"][0];
+        EXPECT_EQ(timeOf(job["end"]) - timeOf(job["start"]), c.seconds);
+        advance(1000);
+    }
 }
 
 TEST_F(EconomyTest, MarketPackagesAndExchange) {

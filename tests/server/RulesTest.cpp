@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "rules/Economy.h"
@@ -10,6 +13,7 @@
 #include "rules/Military.h"
 #include "rules/Travel.h"
 #include "rules/Winners.h"
+#include "rules/WorldSpeed.h"
 
 namespace {
 
@@ -30,6 +34,54 @@ TEST(RulesTest, TravelTimesMatchTheCountdowns) {
     for (const Case& c : cases) {
         EXPECT_EQ(rules::travelSeconds(c.ax, c.ay, c.bx, c.by, c.speed), c.seconds)
             << c.ax << "," << c.ay << " to " << c.bx << "," << c.by << " at " << c.speed;
+    }
+}
+
+// The server's clock and the client's dialogs both scale through these, so
+// each row is a time a dialog shows and the server waits for alike.
+TEST(RulesTest, TheWorldsSpeedDividesDurationsAndMultipliesRates) {
+    struct Case {
+        const char* note;
+        double speed;
+        int64_t game;   // a duration (or rate) of the rules
+        int64_t world;  // worldSeconds (or worldRate) of it
+    };
+    const Case durations[] = {
+        {"the game's own pace", 1, 280, 280},
+        {"a store barn at 200: 1.4 s, rounded up", 200, 280, 2},
+        {"one second never ends at once", 200, 1, 1},
+        {"a whole division stays whole", 10, 300, 30},
+        {"a slow world doubles the time", 0.5, 320, 640},
+        {"0.3 of a second past the whole, rounded up", 0.3, 100, 334},
+        {"nothing takes nothing", 200, 0, 0},
+        {"a negative duration takes nothing", 200, -5, 0},
+        {"a speed that is no speed counts as 1", 0, 280, 280},
+        {"so does a negative one", -200, 280, 280},
+        {"and one that is not a number", NAN, 280, 280},
+        {"and an infinite one", INFINITY, 280, 280},
+        {"the longest wait in the slowest world saturates", rules::kSlowestSpeed, INT64_MAX, INT64_MAX},
+    };
+    for (const Case& c : durations) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(rules::worldSeconds(c.game, c.speed), c.world);
+    }
+    // Back to game seconds, for what the time left costs to speed up.
+    EXPECT_EQ(rules::gameSeconds(2, 200), 400);
+    EXPECT_EQ(rules::gameSeconds(334, 0.3), 101);  // 100.2, rounded up
+    EXPECT_EQ(rules::gameSeconds(INT64_MAX, 1e6), INT64_MAX);
+    EXPECT_EQ(rules::gameSeconds(0, 200), 0);
+
+    const Case rates[] = {
+        {"a level 2 field at 200", 200, 48, 9600},
+        {"the game's own pace", 1, 48, 48},
+        {"half a crop an hour is cut off", 0.5, 5, 2},
+        {"toward zero for a village that starves", 0.5, -5, -2},
+        {"a damaged speed counts as 1", -3, 48, 48},
+        {"past the int range it saturates", 1e6, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : rates) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(rules::worldRate(static_cast<int>(c.game), c.speed), c.world);
     }
 }
 

@@ -372,8 +372,10 @@ TEST_F(HostileTextTest, EveryTextComesBackAsTextFromEveryPlace) {
         EXPECT_TRUE(shows(text)) << "letter in the outbox";
         game().setItemId(sentLetters[0].ident);
         open(GameManager::kMessage);
-        // The title and the body, and the sender's name when it is the text.
-        EXPECT_EQ(withText(text).size(), name == text ? 3u : 2u) << "the letter on its paper";
+        // The title and the body; a letter the player sent names its
+        // receiver, not him.
+        EXPECT_EQ(withText(text).size(), 2u) << "the letter on its paper";
+        EXPECT_TRUE(shows("To: Reader of Letters")) << "the letter's receiver";
         open(GameManager::kForumThreads);
         settle();  // the list asks for the threads again
         EXPECT_TRUE(shows(text)) << "thread in the forum's list";

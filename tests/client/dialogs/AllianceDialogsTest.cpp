@@ -69,13 +69,15 @@ class AllianceDialogsTest : public testing_support::VillageTest {
 
     // This device's player is Me (8). The Oaken League (3) is Me's own
     // foundation, with Ivy (11) in it; the Iron Pact (4) is Pactman's (10).
-    // Loner (9) and Fern (12) belong to none. The alliances are stored out
-    // of id order. Me has invitations from the Iron Pact (request 70) and
+    // Loner (9) and Fern (12) belong to none, nor does the world's own
+    // player (1), the owner of the unclaimed villages. The alliances are
+    // stored out of id order. Me has invitations from the Iron Pact (request 70) and
     // from an alliance the store does not hold (6, request 71); Fern (80)
     // and a player the store does not hold (13, request 81) ask to join.
     void as(Role role) {
         const int mine = role == Role::Outsider ? 0 : role == Role::Member ? 4 : 3;
         players(R"([{"id": 8, "name": "Me", "alliance_id": )" + std::to_string(mine) + R"(},
+                    {"id": 1, "name": "Wildfolk", "alliance_id": 0},
                     {"id": 9, "name": "Loner", "alliance_id": 0},
                     {"id": 10, "name": "Pactman", "alliance_id": 4},
                     {"id": 11, "name": "Ivy", "alliance_id": 3},
@@ -229,8 +231,8 @@ TEST_F(AllianceDialogsTest, EachListShowsItsRowsWithTheIdsItsButtonsOpen) {
          plus(figures("Iron Pact", "15", "1", "2", "3"),
               {{{"Ask to join"}, {150}}, {{"Members"}, {}}, {{"Pactman"}, {10}}}),
          "sback1.png"},
-        {"another alliance seen by a member of one", Role::Member, members(3), "Alliance Members",
-         plus(oakFigures, {{{"Leave"}, {150}}, {{"Members"}, {}}, {{"Ivy"}, {11}}}), "sback1.png"},
+        {"another alliance seen by a member of one: no button row", Role::Member, members(3),
+         "Alliance Members", plus(oakFigures, {{{"Members"}, {}}, {{"Ivy"}, {11}}}), "sback1.png"},
         {"an alliance the store does not hold, without members", Role::Outsider, members(6),
          "Alliance Members",
          plus(figures("", "0", "0", "0", "0"), {{{"Ask to join"}, {150}}, {{"Members"}, {}}}), "sback1.png"},
@@ -254,7 +256,8 @@ TEST_F(AllianceDialogsTest, EachListShowsItsRowsWithTheIdsItsButtonsOpen) {
          {{{"Fern", "Accept", "View"}, {80, 12}}, {{"Accept", "View"}, {81, 13}}},
          "sback1.png"},
         // Me founded the league and Ivy is in it; Pactman's own alliance
-        // does not keep him off the list.
+        // does not keep him off the list. The world's own player is no one
+        // to invite.
         {"the players to invite",
          Role::Founder,
          inviteList,
@@ -391,7 +394,7 @@ TEST_F(AllianceDialogsTest, EachDecisionSendsItsRequestOnceAndWaits) {
          "alliances/accept/8/81", true},
         {"asking to join", Role::Outsider, members(4), typeNothing, captioned("Ask to join"),
          "alliances/request/4/8", true},
-        {"leaving one's own alliance from another's list", Role::Member, members(3), typeNothing,
+        {"leaving one's own alliance from its list", Role::Member, members(4), typeNothing,
          captioned("Leave"), "alliances/leave/8", false},
     };
     for (const Case& c : cases) {
@@ -415,6 +418,56 @@ TEST_F(AllianceDialogsTest, EachDecisionSendsItsRequestOnceAndWaits) {
         } else {
             EXPECT_TRUE(dialogsShown().empty());
         }
+        closeAll();
+    }
+}
+
+// A leave names no alliance: the server takes the player out of his own,
+// so only his own alliance's page may offer it, and a page that does not
+// offer it does not send it either. The rows keep alternating their
+// backgrounds whether the button row is there or not.
+TEST_F(AllianceDialogsTest, OnlyThePlayersOwnAllianceOffersLeave) {
+    enum class Offer { Leave, AskToJoin, Nothing };
+    struct Case {
+        const char* name;
+        Role role;
+        MakeDialog make;
+        Offer offer;
+    };
+    const Case cases[] = {
+        {"the founder on his own alliance", Role::Founder, members(3), Offer::Leave},
+        {"a member on his own alliance", Role::Member, members(4), Offer::Leave},
+        {"a member on another alliance", Role::Member, members(3), Offer::Nothing},
+        {"the founder on another alliance", Role::Founder, members(4), Offer::Nothing},
+        {"a member on an alliance the store lacks", Role::Member, members(6), Offer::Nothing},
+        {"a player in none", Role::Outsider, members(3), Offer::AskToJoin},
+        {"the founder's editor", Role::Founder, infoEditor, Offer::Leave},
+        {"the editor, opened by a player in none", Role::Outsider, infoEditor, Offer::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        as(c.role);
+        DialogLayer* dialog = open(c.make);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(button("Leave", dialog) != nullptr, c.offer == Offer::Leave);
+        EXPECT_EQ(button("Ask to join", dialog) != nullptr, c.offer == Offer::AskToJoin);
+
+        // The callbacks themselves, as a stale button would call them.
+        sent.clear();
+        if (auto* list = dynamic_cast<AllianceMembersDialog*>(dialog)) {
+            if (c.offer != Offer::Leave) list->leaveAlliance(nullptr);
+            if (c.offer != Offer::AskToJoin) list->requestJoiningAlliance(nullptr);
+            std::vector<Node*> rows = rowNodes(dialog);
+            for (size_t i = 1; i < rows.size(); ++i) {
+                SCOPED_TRACE("row " + std::to_string(i));
+                EXPECT_NE(withFrame("sback1.png", rows[i]).empty(),
+                          withFrame("sback1.png", rows[i - 1]).empty());
+            }
+        } else if (c.offer != Offer::Leave) {
+            static_cast<AllianceInfoDialog*>(dialog)->leaveAlliance(nullptr);
+        }
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(label("Wait a Moment...", dialog), nullptr);
         closeAll();
     }
 }

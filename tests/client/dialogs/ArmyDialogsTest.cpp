@@ -243,14 +243,23 @@ TEST_F(ArmyDialogsTest, TheOverviewListsItsSectionsFromTheComingTroopsDown) {
           {301, 10, 1, kOak, kElm, kBram},
           {302, 3, 0, kAsh, kOak, 8},
           {305, 2, 2, kOak, kOak, 8}},
-         {"Troops in Village", "u305s.png | Bowman | Level 2 | 2", "u303s.png | Runner | Level 0 | 4",
-          "u301s.png | Pike | Level 1 | 10", "Reinforcement Troops", "m_defendme_b.png | Elm | Bram | [>6]",
+         {"Troops in Village", "u305s.png | Bowman | Level 2 | 2",
+          "u303s.png | Runner | Level 0, from Bram | 4", "u301s.png | Pike | Level 1, from Bram | 10",
+          "Reinforcement Troops", "m_defendme_b.png | Elm | Bram | [>6]",
           "m_defendme_b.png | Elm | Bram | [>6]", "Troops Outsite", "m_defend_b.png | Ash | Bram | [>7]"}},
         {"villages missing from the map keep the army records' tags and owner",
          {},
          {{301, 1, 0, kOak, 42, kBram}, {302, 3, 0, 43, kOak, 8}},
-         {"Troops in Village", "u301s.png | Pike | Level 0 | 1", "Reinforcement Troops",
+         {"Troops in Village", "u301s.png | Pike | Level 0, from Bram | 1", "Reinforcement Troops",
           "m_defendme_b.png | Bram | [>42]", "Troops Outsite", "m_defend_b.png | [>43]"}},
+        // The player's own troops from Ash are his, but not Oak's to send;
+        // an owner the store cannot name is told by the troops' home.
+        {"troops not at home say where they come from",
+         {},
+         {{305, 1, 0, kOak, kElm, 77}, {302, 2, 0, kOak, kAsh, 8}, {301, 6, 0, kOak, kOak, 8}},
+         {"Troops in Village", "u305s.png | Bowman | Level 0, from Elm | 1",
+          "u302s.png | Warden | Level 0, from Ash | 2", "u301s.png | Pike | Level 0 | 6",
+          "Reinforcement Troops", "m_defendme_b.png | Elm | [>6]", "m_defendme_b.png | Ash | Me | [>7]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,6 +439,29 @@ TEST_F(ArmyDialogsTest, TheSendListHasTheKindsAtTheTopAndSendAtTheBottom) {
     EXPECT_EQ(shown(dialog->table), (std::vector<std::string>{"[>0] | [>1] | [>2]", "[Send]"}));
     tap(button("Send", dialog));
     EXPECT_TRUE(sent.empty());
+}
+
+// An order names unit, number and level only, and the server takes them
+// from Oak's own troops at home: nothing else standing in Oak, or Oak's
+// troops standing elsewhere, may be offered, least of all under the same
+// label as the player's own.
+TEST_F(ArmyDialogsTest, TheSendListOffersOnlyThePlayersOwnTroopsAtHome) {
+    armies({
+        {305, 10, 2, kOak, kElm, kBram},  // Bram's reinforcement
+        {303, 5, 0, kOak, kAsh, 8},       // the player's own, from his other village
+        {303, 2, 0, kOak, kOak, kBram},   // another owner, whatever its home says
+        {302, 3, 0, kElm, kOak, 8},       // Oak's own, standing in Elm
+        {301, 10, 0, kOak, kElm, kBram},  // Bram's Pikes, the same label as Oak's
+        {301, 4, 0, kOak, kOak, 8},       // Oak's own at home
+    });
+    SendArmyDialog* dialog = open(SendArmyDialog::createDialog(kElm));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(shown(dialog->table),
+              (std::vector<std::string>{"[>0] | [>1] | [>2]", "u301s.png | Pike   Level 0 (4) | 0 | <slider>",
+                                        "[Send]"}));
+    choose(slider(dialog, 702), 4);
+    tap(button("Send", dialog));
+    EXPECT_EQ(lastPath(), "armies/send/5/6/0/301:4:0");
 }
 
 TEST_F(ArmyDialogsTest, TheChosenKindShowsPressedAndIsSent) {

@@ -212,6 +212,38 @@ TEST_F(ConstructionDialogsTest, TheBuildDialogShowsCatalogCostsAndTheShortenedTi
     EXPECT_TRUE(shows("Wait a Moment...", dialog));
 }
 
+// The stock was cast from the store's float to int, which past the int
+// range gave -2147483648: a village with 10^15 of everything could afford
+// nothing, and every cost showed red.
+TEST_F(ConstructionDialogsTest, AStockPastTheIntRangePaysEveryPrice) {
+    buildings(R"([{"id": 1, "type": 101, "side": 1, "level": 1, "position": 1, "village_id": 5},
+                  {"id": 2, "type": 102, "side": 1, "level": 2, "position": 2, "village_id": 5}])");
+    const struct {
+        const char* note;
+        const char* stock;
+    } cases[] = {
+        {"10^15 of a damaged world", "1e15"},
+        {"3 * 10^9, past 32 bits only", "3000000000"},
+        {"1e300, past what the store's float holds", "1e300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string s = c.stock;
+        villages(R"([{"id": 5, "name": "Oak", "wood": )" + s + R"(, "stone": )" + s + R"(, "iron": )" + s +
+                 R"(, "crop": )" + s + "}]");
+        BuildingDialog* build = open(BuildingDialog::createDialog(Build{0, 104, 5, 0, 1, 3}));
+        ASSERT_NE(build, nullptr);
+        EXPECT_EQ(actions(build), std::vector<std::string>{"Build"});
+        EXPECT_EQ(label("120", build)->textColor(), kDark);  // the muster yard's wood
+        build->removeFromParent();
+        UpgradeBuildingDialog* upgrade = open(UpgradeBuildingDialog::createDialog(Build{2, 102, 5, 2, 1, 2}));
+        ASSERT_NE(upgrade, nullptr);
+        EXPECT_EQ(actions(upgrade), (std::vector<std::string>{"Upgrade", "Sell"}));
+        upgrade->removeFromParent();
+        frame();
+    }
+}
+
 TEST_F(ConstructionDialogsTest, TheUpgradeDialogDecidesByLevelResourcesAndWorkers) {
     struct Case {
         const char* name;

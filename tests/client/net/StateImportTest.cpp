@@ -12,6 +12,7 @@
 #include "store/PlayerModel.h"
 #include "store/VillageModel.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -205,6 +206,48 @@ TEST_F(StateImportTest, ServerClockOffset) {
     engine::Settings::instance().clearForTests();
     import(R"({"time": "short"})");
     EXPECT_EQ(game().getTimeDiff(), 0);
+}
+
+// The world's speed comes with every world and player state; one without
+// it is a server that knows no speed, whose world runs at 1. The answers
+// that are no state leave it as it was. In this order, each row starting
+// from the speed the row before left.
+TEST_F(StateImportTest, TheWorldsSpeedComesWithEveryStateAndSurvivesARestart) {
+    struct Step {
+        const char* note;
+        const char* document;
+        double speed;
+    };
+    const Step steps[] = {
+        {"before any answer", "{}", 1},
+        {"the world's answer", R"({"map": [], "speed": 200})", 200},
+        {"a forum answer is no state", R"({"threads": [], "speed": 3})", 200},
+        {"nor is an answer with the time alone", R"({"time": "2030-01-01 00:00:00"})", 200},
+        {"a player state, a speed that is no whole number", R"({"villages": [], "speed": 0.3})", 0.3},
+        {"a state from a server that sends none", R"({"villages": []})", 1},
+        {"the world again", R"({"map": [], "speed": 200})", 200},
+        {"a member that is not a number counts as missing", R"({"map": [], "speed": "fast"})", 1},
+        {"a speed of 0 is no speed", R"({"villages": [], "speed": 0})", 1},
+        {"nor is a negative one", R"({"villages": [], "speed": -200})", 1},
+        {"a broken answer is no state and names nothing", R"({"villages": "x", "speed": 200})", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.note);
+        import(step.document);
+        EXPECT_EQ(Session::worldSpeed(), step.speed);
+    }
+
+    // Kept in the settings file, so that a game started from the store
+    // knows it before any answer: the very double, not a rounded one.
+    ASSERT_TRUE(engine::Settings::instance().open(folder.file("settings")));
+    import(R"({"villages": [], "speed": 0.3})");
+    engine::Settings::instance().clearForTests();
+    EXPECT_EQ(Session::worldSpeed(), 1);
+    ASSERT_TRUE(engine::Settings::instance().open(folder.file("settings")));
+    EXPECT_EQ(Session::worldSpeed(), 0.3);
+    // A damaged entry is no speed either.
+    engine::Settings::instance().setInteger("world_speed_bits", -1);
+    EXPECT_EQ(Session::worldSpeed(), 1);
 }
 
 TEST_F(StateImportTest, AccountValuesOfThePlayer) {

@@ -323,6 +323,41 @@ TEST_F(MasterSceneTest, ResourceBarsShowStockAgainstCapacityAndAnEmptyBarForNoCa
     }
 }
 
+// Stocks as a document may carry them. The bar cast the store's float to
+// int, which for anything past the int range gave -2147483648, so a rich
+// village showed a debt; now the figure stops at the range's end.
+TEST_F(MasterSceneTest, StocksPastTheIntRangeShowAtItsEndAndNeverWrapToNegative) {
+    struct Case {
+        const char* note;
+        const char* stock;  // as the document writes it
+        const char* shown;
+        float percent;      // of a store of 1000
+    };
+    const Case cases[] = {
+        {"10^15 of a damaged world", "1e15", "2147483647", 100},
+        {"3 * 10^9, past 32 bits only", "3000000000", "2147483647", 100},
+        {"1e300, past what the store's float holds", "1e300", "2147483647", 100},
+        {"2 * 10^9 is still within", "2000000000", "2000000000", 100},
+        {"a debt of one, as the server says", "-1", "-1", 0},
+        {"what an older server sent for 1e300: clamped, not wrapped", "-9223372036854775808", "-2147483648", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        villages(std::string(R"([{"id": 5, "name": "Oak", "wood": )") + c.stock +
+                 R"(, "stone": 0, "iron": 0, "crop": 0, "stores": 1000, "granaries": 1000}])");
+        MasterScene* layer = show(1);
+        ASSERT_NE(layer, nullptr);
+        auto* amount = dynamic_cast<engine::Label*>(layer->findChildByTag(MasterScene::kWoodBarTag - 1));
+        auto* bar = dynamic_cast<engine::ProgressBar*>(layer->findChildByTag(MasterScene::kWoodBarTag));
+        ASSERT_TRUE(amount && bar);
+        EXPECT_EQ(amount->text(), c.shown);
+        EXPECT_FLOAT_EQ(bar->percent(), c.percent);
+        // However many digits, the figure ends before the stone's icon
+        // (38 points wide, 60 left of its bar's centre) begins.
+        EXPECT_LT(amount->worldBoundingBox().maxX(), 384 - 74 - 60 - 19);
+    }
+}
+
 TEST_F(MasterSceneTest, BuildingsGetAPictureAndLevelAndEmptySquaresLandButNeverTheStrip) {
     oneVillage();
     buildings(R"([{"id": 1, "type": 101, "side": 1, "level": 3, "position": 4, "village_id": 5},

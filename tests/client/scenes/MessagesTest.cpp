@@ -48,17 +48,20 @@ std::string toJson(const std::vector<Letter>& letters) {
     return out + "]";
 }
 
-// One list row as the player sees it, read off the rendered row.
+// One list row as the player sees it, read off the rendered row: `to` is
+// the small line under the title.
 struct Row {
     std::string icon;
     std::string title;
     std::string date;
     int tag = 0;
+    std::string to = "";
     bool operator==(const Row&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << "{" << row.icon << ", " << row.title << ", " << row.date << ", " << row.tag << "}";
+    return out << "{" << row.icon << ", " << row.title << ", " << row.date << ", " << row.tag << ", "
+               << row.to << "}";
 }
 
 class MessagesTest : public testing_support::VillageTest {
@@ -107,7 +110,8 @@ class MessagesTest : public testing_support::VillageTest {
                 std::string frame = inspect(*n).frame.value_or("");
                 if (frame == "mailn.png" || frame == "mailo.png") row.icon = frame;
                 if (auto* label = dynamic_cast<engine::Label*>(n)) {
-                    (label->anchor().x == 0 ? row.title : row.date) = label->text();
+                    const engine::Vec2 anchor = label->anchor();
+                    (anchor.x != 0 ? row.date : anchor.y == 0 ? row.to : row.title) = label->text();
                 }
             }
             found.push_back(row);
@@ -266,6 +270,24 @@ TEST_F(MessagesTest, RowsShowReadStateTitleAndTwoLineDateAndOpenTheirLetter) {
     EXPECT_EQ(game().getCurrentScene(), GameManager::kMessage);
 }
 
+// Every letter of the Outbox is the player's own: each names its receiver,
+// by the store's name where it has one. The Inbox keeps its rows as they
+// were.
+TEST_F(MessagesTest, OutboxRowsNameTheReceiver) {
+    players(R"([{"id": 8, "name": "Me"}, {"id": 9, "name": "Bea"}])");
+    letters({{.id = 1, .sender = 8, .receiver = 9, .read = true, .title = "Grain"},
+             {.id = 2, .sender = 8, .receiver = 40, .title = "Lost"},
+             {.id = 3, .sender = 9, .receiver = 8, .title = "Theirs"},
+             {.id = 4, .sender = 8, .receiver = 8, .read = true, .title = "Note"}});
+    showList();
+    EXPECT_EQ(rows(), (std::vector<Row>{{"mailn.png", "Theirs", "2024-03-05\n14:07:09", 3},
+                                        {"mailo.png", "Note", "2024-03-05\n14:07:09", 4}}));
+    tap(folderButton("Outbox"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{"mailo.png", "Grain", "2024-03-05\n14:07:09", 1, "To: Bea"},
+                                        {"mailn.png", "Lost", "2024-03-05\n14:07:09", 2, "To: 40"},
+                                        {"mailo.png", "Note", "2024-03-05\n14:07:09", 4, "To: Me"}}));
+}
+
 TEST_F(MessagesTest, BackButtonsLeadFromTheListToTheVillageAndFromTheLetterToTheList) {
     letters({{.id = 1, .sender = 9, .receiver = 8}});
     showList();
@@ -281,25 +303,37 @@ TEST_F(MessagesTest, BackButtonsLeadFromTheListToTheVillageAndFromTheLetterToThe
     EXPECT_NE(layer<MessagesScene>(), nullptr);
 }
 
-// The sender reads as the player store's name for him where it has one,
-// the date stands on one line, and the text wraps to the letter's width.
-TEST_F(MessagesTest, TheLetterShowsTitleSenderDateAndText) {
+// The other side reads as the player store's name for him where it has
+// one: the sender of a received letter, "To:" and the receiver of one the
+// player sent, never the player himself but for a letter to himself. The
+// date stands on one line, and the text wraps to the letter's width.
+TEST_F(MessagesTest, TheLetterShowsTitleCorrespondentDateAndText) {
     struct Case {
         const char* name;
         const char* players;
-        std::string sender;
+        int sender, receiver;
+        std::string who;
     };
+    const char* known = R"([{"id": 8, "name": "Me"}, {"id": 9, "name": "Bea"}])";
     const Case cases[] = {
-        {"a known sender", R"([{"id": 9, "name": "Bea"}])", "Bea"},
-        {"a sender the store does not know", "[]", "9"},
+        {"a known sender", known, 9, 8, "Bea"},
+        {"a sender the store does not know", "[]", 9, 8, "9"},
+        {"sent by the player", known, 8, 9, "To: Bea"},
+        {"sent to a player the store does not know", known, 8, 40, "To: 40"},
+        {"to himself", known, 8, 8, "Me"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         players(c.players);
-        letters({{.id = 3, .sender = 9, .receiver = 8, .title = "Grain", .text = "Two carts, please."}});
+        letters({{.id = 3,
+                  .sender = c.sender,
+                  .receiver = c.receiver,
+                  .title = "Grain",
+                  .text = "Two carts, please."}});
         openLetter(3);
         EXPECT_TRUE(shows("Grain"));
-        EXPECT_TRUE(shows(c.sender));
+        EXPECT_TRUE(shows(c.who));
+        EXPECT_EQ(shows("Me"), c.who == "Me");
         EXPECT_TRUE(shows("2024-03-05 14:07:09"));
         EXPECT_TRUE(shows("Two carts, please."));
         frame();

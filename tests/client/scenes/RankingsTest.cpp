@@ -334,15 +334,53 @@ TEST_F(RankingsTest, OnlyTheSceneItselfOrAColumnsTagChoosesTheColumn) {
     }
 }
 
+// The world's own player (1) owns every unclaimed village and so outweighs
+// everyone, but is no one to rank; an alliance with id 1 is an alliance
+// like any other.
+TEST_F(RankingsTest, TheWorldsOwnPlayerIsNeverRanked) {
+    std::vector<Entry> store = kFour;
+    store.insert(store.begin() + 2, {.id = 1,
+                                     .name = "Wildfolk",
+                                     .population = 9000,
+                                     .attacking = 900,
+                                     .defending = 900,
+                                     .robbing = 900});
+    struct Case {
+        const Screen* screen;
+        std::vector<std::string> names;  // by population
+    };
+    const Case cases[] = {
+        {&kPlayers, {"Bob", "Ann", "Dan", "Cid"}},
+        {&kAlliances, {"Wildfolk", "Bob", "Ann", "Dan", "Cid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen->title);
+        fill(*c.screen, store);
+        RankingScene* scene = open(*c.screen);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(rows(*scene), expected(store, c.names));
+        if (c.screen == &kPlayers) {
+            for (int column = 1; column < 4; ++column) {
+                SCOPED_TRACE(column);
+                tap(switchButton(c.screen->captions[static_cast<size_t>(column)]));
+                EXPECT_EQ(rows(*scene).size(), 4u);
+                EXPECT_FALSE(shows("Wildfolk"));
+            }
+        }
+        frame();
+    }
+}
+
 // A thousand players, one a population from 1000 down, so that place k
-// holds "P<k>". Whatever the offset, every row that meets the view is built,
-// in its place, with its record and its background; a screenful and a margin
-// are all that is built.
+// holds "P<k>" (ids from 2: the world's own player is never ranked).
+// Whatever the offset, every row that meets the view is built, in its place,
+// with its record and its background; a screenful and a margin are all that
+// is built.
 TEST_F(RankingsTest, ScrollingALongListShowsTheRightRowsAndBuildsOnlyThose) {
     constexpr int kCount = 1000;
     std::vector<Entry> store;
     for (int k = 0; k < kCount; ++k)
-        store.push_back({.id = k + 1, .name = "P" + std::to_string(k), .population = kCount - k});
+        store.push_back({.id = k + 2, .name = "P" + std::to_string(k), .population = kCount - k});
     fill(kPlayers, store);
     RankingScene* scene = open(kPlayers);
     ASSERT_NE(scene, nullptr);
@@ -421,7 +459,7 @@ TEST_F(RankingsTest, ScrollingALongListShowsTheRightRowsAndBuildsOnlyThose) {
     // A row made while scrolling opens its own player.
     int place = placesInView()[3];
     tap(rowButton("P" + std::to_string(place), list));
-    EXPECT_EQ(openedId(kPlayers, *scene), place + 1);
+    EXPECT_EQ(openedId(kPlayers, *scene), place + 2);
 }
 
 TEST_F(RankingsTest, BackLeadsToTheVillageAndTheBackKeyEndsTheGameUnlessACardIsOpen) {

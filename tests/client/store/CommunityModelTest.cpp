@@ -37,6 +37,16 @@ TEST_F(CommunityModelTest, PlayersInRankingOrder) {
     EXPECT_EQ(ids(PlayerModel::getPlayers("robbing")), (std::vector<int>{3, 1, 2, 4}));
 }
 
+// Ann (1) stands in for the world's own player here: the same orders
+// without her, the unknown column's fallback included.
+TEST_F(CommunityModelTest, PlayersButTheWorldLeaveOutTheWorldsOwnPlayerOnly) {
+    PlayerModel::insertPlayers(parse(kPlayers));
+    EXPECT_EQ(ids(PlayerModel::getPlayersButTheWorld("population", false)), (std::vector<int>{3, 2, 4}));
+    EXPECT_EQ(ids(PlayerModel::getPlayersButTheWorld("attacking", true)), (std::vector<int>{2, 4, 3}));
+    EXPECT_EQ(ids(PlayerModel::getPlayersButTheWorld("ident; DROP TABLE Player", true)),
+              (std::vector<int>{2, 3, 4}));
+}
+
 TEST_F(CommunityModelTest, PlayerValuesTheServerSendsOrTheirDefaults) {
     PlayerModel::insertPlayers(parse(kPlayers));
     Player sent = PlayerModel::getPlayer(3);
@@ -57,6 +67,11 @@ TEST_F(CommunityModelTest, PlayerValuesTheServerSendsOrTheirDefaults) {
     Player none = PlayerModel::getPlayer(99);
     EXPECT_EQ(none.ident, 0);
     EXPECT_EQ(none.name, "");
+
+    // A name the store lacks reads as the id.
+    EXPECT_EQ(PlayerModel::getPlayerName(3), "O'Hara");
+    EXPECT_EQ(PlayerModel::getPlayerName(99), "99");
+    EXPECT_EQ(PlayerModel::getPlayerName(0), "0");
 }
 
 TEST_F(CommunityModelTest, AlliancesInRankingOrder) {

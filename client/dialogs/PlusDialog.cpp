@@ -8,10 +8,12 @@
 #include "net/ServerSide.h"
 #include "rules/Economy.h"
 #include "rules/Military.h"
+#include "rules/WorldSpeed.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -66,9 +68,16 @@ int64_t timeLeft(const BoostRow& row) {
     return GameUtilities::TimeIntervalSinceDate((GameManager::getInstance()->*row.end)());
 }
 
+// A boost's length as the world runs it: whole days on a world at speed 1,
+// its running time on a faster (or slower) one, where days would be wrong.
 std::string titleOf(const BoostRow& row) {
-    return std::string(row.lead) + "      " + int2str(rules::boostDays(rules::boostFromName(row.item))) +
-           " days";
+    rules::Boost boost = rules::boostFromName(row.item);
+    const double speed = Session::worldSpeed();
+    std::string length =
+        speed == 1
+            ? int2str(rules::boostDays(boost)) + " days"
+            : GameUtilities::FormatTimeInterval(rules::worldSeconds(rules::boostSeconds(boost), speed));
+    return std::string(row.lead) + "      " + length;
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "app/GameManager.h"
+#include "rules/WorldSpeed.h"
 #include "store/VillageModel.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Vec2;
 
@@ -52,7 +54,8 @@ bool UnitInfoDialog::initWithTitle(const std::string& title) {
     } values[] = {{"atck.png", unit.attack},
                   {"defence.png", unit.daTroop},
                   {"def_cav.png", unit.daCavalry},
-                  {"speed.png", unit.speed},
+                  // Squares an hour of this world.
+                  {"speed.png", rules::worldRate(unit.speed, Session::worldSpeed())},
                   {"booty.png", unit.booty}};
     for (int v = 0; v < 5; ++v)
         showUniInfo(0, values[v].icon, values[v].value, Vec2(L + 220, T - 100 - 40 * v), false);

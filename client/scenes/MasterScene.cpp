@@ -40,6 +40,9 @@ constexpr int kSpeedUpZ = 9;
 constexpr int kErrorBoxZ = 13;
 
 constexpr float kBuildingScale = 1.333f;
+// How far the village's name keeps from each side of the screen: past the
+// options button at the left and the icons at the right.
+constexpr float kVillageNameInset = 130;
 // Slot 21, the strip along the village front.
 constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
 
@@ -105,9 +108,12 @@ bool MasterScene::init() {
     return true;
 }
 
+// A name of any length stays between the options button and the icons at
+// the right.
 void MasterScene::showVillageName() {
-    addChild(createLightLabel(village_.name, 38, Vec2(visibleSize_.width / 2, visibleSize_.height - 45)),
-             kContentZ);
+    auto name = createLightLabel(village_.name, 38, Vec2(visibleSize_.width / 2, visibleSize_.height - 45));
+    name->setMaxWidth(visibleSize_.width - 2 * kVillageNameInset);
+    addChild(std::move(name), kContentZ);
 }
 
 void MasterScene::showVillageSwitch() {

@@ -16,6 +16,7 @@
 #include "client/scenes/VillageFixture.h"
 #include "dialogs/BuildingDialog.h"
 #include "dialogs/ImproveDialog.h"
+#include "dialogs/PlusDialog.h"
 #include "dialogs/ResearchDialog.h"
 #include "dialogs/SendArmyDialog.h"
 #include "dialogs/SendResourcesDialog.h"
@@ -75,7 +76,8 @@ class WorldSpeedDialogsTest : public testing_support::VillageTest {
         auto* slider = dynamic_cast<engine::Slider*>(getChildByTagRecursive(dialog, sliderTag));
         ASSERT_NE(slider, nullptr);
         engine::Rect thumb = slider->thumb()->worldBoundingBox();
-        float fraction = (n + 0.5f - slider->minimumValue()) / (slider->maximumValue() - slider->minimumValue());
+        float fraction =
+            (n + 0.5f - slider->minimumValue()) / (slider->maximumValue() - slider->minimumValue());
         Vec2 to = slider->convertToWorldSpace(
             Vec2(fraction * slider->contentSize().width, slider->contentSize().height / 2));
         dispatcher().touchBegan(Vec2(thumb.midX(), thumb.midY()));
@@ -93,7 +95,10 @@ TEST_F(WorldSpeedDialogsTest, EveryDialogShowsTheWorldsTimesAndRates) {
     };
     const Row rows[] = {
         {"a new store barn: 840 s / 3, at 200 1.4 s rounded up",
-         [] { return open(BuildingDialog::createDialog({.building = 102, .village = 5, .inner = 1, .position = 3})); },
+         [] {
+             return open(
+                 BuildingDialog::createDialog({.building = 102, .village = 5, .inner = 1, .position = 3}));
+         },
          "0:04:40", "0:00:02"},
         {"the barn's upgrade from level 2: 1646 s / 3",
          [] {
@@ -101,12 +106,12 @@ TEST_F(WorldSpeedDialogsTest, EveryDialogShowsTheWorldsTimesAndRates) {
                  {.ident = 2, .building = 102, .village = 5, .level = 2, .inner = 1, .position = 2}));
          },
          "0:09:08", "0:00:03"},
-        {"researching the pike: 540 s x 10 / 3", [] { return open(ResearchDialog::createDialog(301)); }, "0:30:00",
-         "0:00:09"},
-        {"improving it from level 1: 4 x 540 s x 1.4 / 3", [] { return open(ImproveDialog::createDialog(301)); },
-         "0:16:48", "0:00:06"},
-        {"training one pike: 540 s x 97 / 300", [] { return open(TrainUnitDialog::createDialog(301)); }, "0:02:54",
-         "0:00:01"},
+        {"researching the pike: 540 s x 10 / 3", [] { return open(ResearchDialog::createDialog(301)); },
+         "0:30:00", "0:00:09"},
+        {"improving it from level 1: 4 x 540 s x 1.4 / 3",
+         [] { return open(ImproveDialog::createDialog(301)); }, "0:16:48", "0:00:06"},
+        {"training one pike: 540 s x 97 / 300", [] { return open(TrainUnitDialog::createDialog(301)); },
+         "0:02:54", "0:00:01"},
         {"a pike marching to Elm: 5 squares at 6 an hour, a third of it",
          [] {
              engine::Node* dialog = open(SendArmyDialog::createDialog(6));
@@ -118,6 +123,10 @@ TEST_F(WorldSpeedDialogsTest, EveryDialogShowsTheWorldsTimesAndRates) {
          "0:20:00", "0:00:06"},
         {"the timber stand's 48 an hour", [] { return open(VillageResourcesDialog::createDialog()); }, "48",
          "9600"},
+        {"the shield's 3 days: 259200 s / 200", [] { return open(PlusDialog::createDialog()); },
+         "Shield      3 days", "Shield      0:21:36"},
+        {"the pike's 6 squares an hour", [] { return open(TrainUnitDialog::createDialog(301)); }, "6",
+         "1200"},
     };
     struct World {
         const char* note;

@@ -28,6 +28,25 @@ class MasterSceneTest : public testing_support::VillageTest {
     }
 };
 
+// A village's name of the longest the server takes stays between the
+// options button and the icons at the right of the top bar.
+TEST_F(MasterSceneTest, ALongVillageNameStaysBetweenTheTopBarsButtons) {
+    const std::string name(50, 'W');
+    villages(R"([{"id": 5, "name": ")" + name + R"(", "stores": 1000, "granaries": 1000}])");
+    MasterScene* layer = show(1);
+    ASSERT_NE(layer, nullptr);
+    engine::Label* label = nullptr;
+    for (engine::Node* node : findAll([&name](engine::Node& n) {
+             auto* l = dynamic_cast<engine::Label*>(&n);
+             return l && l->text() == name;
+         }))
+        label = static_cast<engine::Label*>(node);
+    ASSERT_NE(label, nullptr);
+    engine::Rect box = label->worldBoundingBox();
+    EXPECT_GE(box.minX(), 130);
+    EXPECT_LE(box.maxX(), 768 - 130);
+}
+
 TEST_F(MasterSceneTest, HitTestPicksTheHigherSlotWhereAreasOverlapAndTheStripOnlyWhereNoSquareIs) {
     struct Case {
         Vec2 point;
@@ -331,7 +350,7 @@ TEST_F(MasterSceneTest, StocksPastTheIntRangeShowAtItsEndAndNeverWrapToNegative)
         const char* note;
         const char* stock;  // as the document writes it
         const char* shown;
-        float percent;      // of a store of 1000
+        float percent;  // of a store of 1000
     };
     const Case cases[] = {
         {"10^15 of a damaged world", "1e15", "2147483647", 100},
@@ -339,7 +358,8 @@ TEST_F(MasterSceneTest, StocksPastTheIntRangeShowAtItsEndAndNeverWrapToNegative)
         {"1e300, past what the store's float holds", "1e300", "2147483647", 100},
         {"2 * 10^9 is still within", "2000000000", "2000000000", 100},
         {"a debt of one, as the server says", "-1", "-1", 0},
-        {"what an older server sent for 1e300: clamped, not wrapped", "-9223372036854775808", "-2147483648", 0},
+        {"what an older server sent for 1e300: clamped, not wrapped", "-9223372036854775808", "-2147483648",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

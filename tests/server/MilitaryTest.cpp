@@ -9,22 +9,6 @@ namespace {
 
 class MilitaryTest : public ServerFixture {
   protected:
-    struct Side {
-        int player = 0;
-        int village = 0;
-        std::string p;
-        std::string v;
-    };
-
-    Side join(const std::string& name) {
-        Side side;
-        side.player = registerPlayer(name);
-        side.village = villageOf(side.player);
-        side.p = std::to_string(side.player);
-        side.v = std::to_string(side.village);
-        return side;
-    }
-
     // A drill ground and an academy, the pike researched.
     void barracks(const Side& side) {
         jsonAs(side.player, "building/create/" + side.v + "/1/2/105");

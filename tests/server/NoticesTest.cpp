@@ -62,22 +62,6 @@ class NoticesTest : public ServerFixture {
         start();
     }
 
-    struct Side {
-        int player = 0;
-        int village = 0;
-        std::string p;
-        std::string v;
-    };
-
-    Side join(const std::string& name) {
-        Side side;
-        side.player = registerPlayer(name);
-        side.village = villageOf(side.player);
-        side.p = std::to_string(side.player);
-        side.v = std::to_string(side.village);
-        return side;
-    }
-
     // An action of the setup, which must be taken.
     rapidjson::Document act(const Side& side, const std::string& path) {
         rapidjson::Document answer = jsonAs(side.player, path);

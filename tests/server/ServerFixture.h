@@ -208,6 +208,23 @@ class ServerFixture : public ::testing::Test {
     // The first village of a player.
     int villageOf(int player) const { return state(player)["villages"][0]["id"].GetInt(); }
 
+    // A newly registered player and his first village, also as the path
+    // segments that name them.
+    struct Side {
+        int player = 0;
+        int village = 0;
+        std::string p;
+        std::string v;
+    };
+    Side join(const std::string& name) {
+        Side side;
+        side.player = registerPlayer(name);
+        side.village = villageOf(side.player);
+        side.p = std::to_string(side.player);
+        side.v = std::to_string(side.village);
+        return side;
+    }
+
     // Where the world is kept: the test's PostgreSQL database, or the file.
     std::string worldLocation() const { return onPostgres() ? database_.url() : folder_.file("world.db3"); }
     bool onPostgres() const { return !database_.url().empty(); }

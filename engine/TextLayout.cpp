@@ -12,8 +12,10 @@ namespace engine {
 namespace {
 
 // A run taller than this many times the game's font's height (a picture
-// font of emoji, whose one size is far larger) is scaled down to it.
-constexpr float kTallestRun = 1.25f;
+// font of emoji, whose one size is far larger) is scaled down to it. Fonts
+// with tall lines of their own (the Chinese, Japanese and Korean ones run
+// near 1.5 times the size) stay as they are.
+constexpr float kTallestRun = 2;
 
 struct Character {
     char32_t code;

@@ -50,6 +50,17 @@ constexpr int kTabsZ = ui::kCloseButtonZ;
 // The icons stand in the 30 points between a row's end and its text, so
 // they are drawn at that width whatever the atlas's size.
 constexpr float kIconWidth = 30;
+// The Buy and Sell figures start and end 50 points inside the row and keep
+// this far from the Exchange button between them.
+constexpr float kFigureInset = 50;
+constexpr float kFigureGap = 6;
+
+// A figure wider than its room is set smaller, so that it is read whole
+// and clear of the button.
+void fitFigure(engine::Label& label, float room) {
+    float width = label.contentSize().width;
+    label.setScale(width > room && room > 0 ? room / width : 1);
+}
 
 void addIcon(engine::Node& row, rules::Resource resource, Vec2 position, Vec2 anchor) {
     engine::Sprite* icon = ui::addPicture(row, ui::kResourceIcons[resource], position, ui::kTextZ, anchor);
@@ -159,20 +170,25 @@ std::unique_ptr<engine::Node> ExchangeResourcesDialog::prepareCell(rules::Resour
     // Cream labels on the dark rows, dark ones on the light rows.
     auto label = TableCell::isDarkRow(background) ? createLightLabel : createDarkLabel;
     float middle = kRowHeight / 2;
-    auto buy = label(buyText(amount), kTextSize, Vec2(50, middle), 0);
-    buy->setAnchor(Vec2(0, 0.5f));
-    buyLabels.push_back(row->addChild(std::move(buy), ui::kTextZ));
-    auto sell = label(sellText(amount), kTextSize, Vec2(kRowWidth - 50, middle), 0);
-    sell->setAnchor(Vec2(1, 0.5f));
-    sellLabels.push_back(row->addChild(std::move(sell), ui::kTextZ));
-
-    addIcon(*row, left, Vec2(20, middle), Vec2(0, 0.5f));
-    addIcon(*row, right, Vec2(kRowWidth - 20, middle), Vec2(1, 0.5f));
-
     // In the row's coordinates; addRows moves it by the row's place.
     auto button = GameUtilities::createButton(
         "Exchange", [this](engine::Node* sender) { doExchange(sender); }, Vec2(kRowWidth / 2, middle),
         GameUtilities::ButtonSize::Normal, index);
+    const engine::Rect between = button->boundingBox();
+    buyRoom_ = between.minX() - kFigureGap - kFigureInset;
+    sellRoom_ = kRowWidth - kFigureInset - kFigureGap - between.maxX();
+
+    auto buy = label(buyText(amount), kTextSize, Vec2(kFigureInset, middle), 0);
+    buy->setAnchor(Vec2(0, 0.5f));
+    fitFigure(*buy, buyRoom_);
+    buyLabels.push_back(row->addChild(std::move(buy), ui::kTextZ));
+    auto sell = label(sellText(amount), kTextSize, Vec2(kRowWidth - kFigureInset, middle), 0);
+    sell->setAnchor(Vec2(1, 0.5f));
+    fitFigure(*sell, sellRoom_);
+    sellLabels.push_back(row->addChild(std::move(sell), ui::kTextZ));
+
+    addIcon(*row, left, Vec2(20, middle), Vec2(0, 0.5f));
+    addIcon(*row, right, Vec2(kRowWidth - 20, middle), Vec2(1, 0.5f));
     exchangeButtons.push_back(button.get());
     pendingButtons_.push_back(std::move(button));
     return row;
@@ -182,8 +198,14 @@ void ExchangeResourcesDialog::changeMount(engine::Node* sender) {
     if (!sender || !isStep(sender->tag())) return;
     amount = sender->tag();
     showChosenTab();
-    for (engine::Label* label : buyLabels) label->setText(buyText(amount));
-    for (engine::Label* label : sellLabels) label->setText(sellText(amount));
+    for (engine::Label* label : buyLabels) {
+        label->setText(buyText(amount));
+        fitFigure(*label, buyRoom_);
+    }
+    for (engine::Label* label : sellLabels) {
+        label->setText(sellText(amount));
+        fitFigure(*label, sellRoom_);
+    }
 }
 
 void ExchangeResourcesDialog::doExchange(engine::Node* sender) {

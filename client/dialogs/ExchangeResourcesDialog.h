@@ -52,4 +52,7 @@ class ExchangeResourcesDialog : public DialogLayer {
 
     // Buttons made by prepareCell and not yet in a menu.
     std::vector<std::unique_ptr<engine::MenuItem>> pendingButtons_;
+    // The widest the Buy and Sell figures are drawn, beside the button.
+    float buyRoom_ = 0;
+    float sellRoom_ = 0;
 };

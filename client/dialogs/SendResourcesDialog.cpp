@@ -27,6 +27,8 @@ constexpr float kTextSize = 26;
 constexpr int kMenuZ = 12;
 constexpr float kAmountScale = 0.8f;
 constexpr float kChooserScale = 0.7f;
+// Half an arrow's width at that scale.
+constexpr float kChooserHalfWidth = 17;
 // The rows of wood, stone, iron and crop, from the first one down.
 constexpr float kRowStep = 50;
 
@@ -57,7 +59,8 @@ std::string cartJourney(const Village& from, const Village& to) {
     auto square = [](const Village& village) {
         return Vec2(static_cast<float>(village.posX), static_cast<float>(village.posY));
     };
-    const int seconds = GameUtilities::timeBetweenVillagesWithSpeed(square(from), square(to), rules::kTradeSpeed);
+    const int seconds =
+        GameUtilities::timeBetweenVillagesWithSpeed(square(from), square(to), rules::kTradeSpeed);
     return GameUtilities::FormatTimeInterval(rules::worldSeconds(seconds, Session::worldSpeed()));
 }
 
@@ -155,6 +158,8 @@ void SendResourcesDialog::addChooser(float y) {
     next->setTag(kNextVillageTag);
     addItem(std::move(next));
     targetName_ = addDarkText(*this, "", Vec2(W / 2, y), Vec2(0.5f, 0.5f), kTargetNameTag);
+    // The name stays between the arrows, however long.
+    targetName_->setMaxWidth(W - 2 * (180 + kChooserHalfWidth + 8));
 }
 
 // Icon, amount and the three buttons of each resource, from `y` down.

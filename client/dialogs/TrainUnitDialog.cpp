@@ -65,8 +65,9 @@ void TrainUnitDialog::calculateCost(const Unit& trained) {
     costStone = rules::trainingCost(trained.stone, count);
     costIron = rules::trainingCost(trained.iron, count);
     costCrop = rules::trainingCost(trained.crop, count);
-    costTime = rules::worldSeconds(rules::boostedTrainingTime(rules::trainingTime(trained.time, count), boosted_),
-                                   Session::worldSpeed());
+    costTime =
+        rules::worldSeconds(rules::boostedTrainingTime(rules::trainingTime(trained.time, count), boosted_),
+                            Session::worldSpeed());
 }
 
 int TrainUnitDialog::affordableCount(int village) const {
@@ -137,8 +138,10 @@ void TrainUnitDialog::valueChangedCallback(engine::Slider* sender, engine::Slide
                    {kWoodCostTag + 3, int2str(costCrop)},
                    {kTimeTag, GameUtilities::FormatTimeInterval(costTime)}};
     for (const auto& figure : figures) {
-        if (auto* label = dynamic_cast<engine::Label*>(findChildByTag(figure.tag)))
+        if (auto* label = dynamic_cast<engine::Label*>(findChildByTag(figure.tag))) {
             label->setText(figure.text);
+            if (figure.tag >= kWoodCostTag && figure.tag <= kWoodCostTag + 3) fitFigure(*label);
+        }
     }
 }
 

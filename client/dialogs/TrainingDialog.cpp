@@ -26,6 +26,10 @@ namespace {
 constexpr int kUnitPictureZ = ui::kTextZ + 1;
 constexpr int kAddMarkZ = kUnitPictureZ + 1;
 
+// The hint of a building with nothing to train wraps within the frame, as
+// far from its right edge as from its left.
+constexpr float kHintInset = 25;
+
 // A research that has not yet finished: the server trains only researched
 // units, so such a unit is not offered until the next download shows it
 // done.
@@ -49,9 +53,9 @@ bool TrainingDialog::init() {
     if (units.empty()) {
         auto text = createDarkLabel(
             "You currently don't have units to train here, please research more units from academy fisrt.",
-            26, Vec2(frameLeft + 25, frameTop - 180));
+            26, Vec2(frameLeft + kHintInset, frameTop - 180));
         text->setAnchor(Vec2(0, 0));
-        text->setDimensions(engine::Size(500, 0));
+        text->setDimensions(engine::Size(ui::DialogFrame::kWidth - 2 * kHintInset, 0));
         addChild(std::move(text), ui::kTextZ);
         return true;
     }

@@ -74,4 +74,12 @@ void UnitInfoDialog::showUniInfo(int tag, const std::string& icon, int64_t value
     engine::Label* label = ui::addText(*this, std::to_string(value), style, Vec2(position.x + 40, position.y),
                                        ui::kTextZ, Vec2(0, 1));
     if (tag != 0) label->setTag(tag);
+    fitFigure(*label);
+}
+
+// A figure is set smaller, never cut, to keep clear of the next icon of
+// its row (the cost columns are 120 points apart, the figure 40 in).
+void UnitInfoDialog::fitFigure(engine::Label& figure) {
+    const float width = figure.contentSize().width;
+    figure.setScale(width > kFigureRoom ? kFigureRoom / width : 1);
 }

@@ -12,11 +12,16 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "engine/Label.h"
 #include "store/Unit.h"
 #include "ui/DialogLayer.h"
 
 class UnitInfoDialog : public DialogLayer {
   public:
+    // The room a figure has beside its icon; a wider one is set smaller.
+    static constexpr float kFigureRoom = 72;
+    static void fitFigure(engine::Label& figure);
+
     // Tags of the figures a subclass rewrites.
     static constexpr int kWoodCostTag = 161;  // then stone 162, iron 163, crop 164
     static constexpr int kTimeTag = 165;

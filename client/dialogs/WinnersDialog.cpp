@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "net/ServerSide.h"
 #include "rules/Winners.h"
@@ -30,6 +31,9 @@ const ui::TextStyle kFigureStyle{ui::kFigureFont, 22, ui::kDarkBrown};
 // The prize label moves up to make room for the claim beneath it.
 constexpr float kPrizeY = 40;
 constexpr float kPrizeOverClaimY = 60;
+// A name ends this far before the prize, which shares its line.
+constexpr float kNameGap = 12;
+
 // The Claim button's centre: its right end 10 points inside the 518-point
 // row (the tiny button is 112 wide).
 constexpr float kClaimX = 518 - 10 - 56;
@@ -109,30 +113,35 @@ std::unique_ptr<engine::Node> WinnersDialog::prepareWinnerCell(const Winner& win
     auto row = engine::Node::create();
     row->setContentSize(engine::Size(kRowWidth, kWinnerHeight));
     ui::addPicture(*row, index % 2 != 0 ? "back1.png" : "back2.png", Vec2(1, 0), ui::kFrameZ);
-    ui::addText(*row, PlayerModel::getPlayer(winner.player).name, kNameStyle, Vec2(25, 50), kRowTextZ);
+    engine::Label* name =
+        ui::addText(*row, PlayerModel::getPlayer(winner.player).name, kNameStyle, Vec2(25, 50), kRowTextZ);
     ui::addText(*row, pointsText, kFigureStyle, Vec2(25, 15), kRowTextZ);
 
     const int me = GameManager::getInstance()->getPlayerId();
     const bool own = winner.player > rules::kWorldPlayer && winner.player == me && claimable(winner.type);
-    if (own) addClaim(*row, winner, prize);
-    ui::addText(*row, prizeText(prize), kFigureStyle, Vec2(500, own ? kPrizeOverClaimY : kPrizeY), kRowTextZ,
-                Vec2(1, 0));
+    engine::Node* claim = own ? addClaim(*row, winner, prize) : nullptr;
+    engine::Label* gold = ui::addText(*row, prizeText(prize), kFigureStyle,
+                                      Vec2(500, own ? kPrizeOverClaimY : kPrizeY), kRowTextZ, Vec2(1, 0));
+    // A name of any length stops before the prize and the claim beside it.
+    float nameEnd = gold->boundingBox().minX();
+    if (claim) nameEnd = std::min(nameEnd, claim->boundingBox().minX());
+    name->setMaxWidth(std::max(nameEnd - kNameGap - name->position().x, 1.0f));
     return row;
 }
 
 // "Claimed" once the server has paid, else the button that claims.
-void WinnersDialog::addClaim(engine::Node& row, const Winner& winner, int prize) {
-    if (winner.claimed != 0) {
-        ui::addText(row, "Claimed", kFigureStyle, Vec2(500, 25), kRowTextZ, Vec2(1, 0));
-        return;
-    }
+engine::Node* WinnersDialog::addClaim(engine::Node& row, const Winner& winner, int prize) {
+    if (winner.claimed != 0)
+        return ui::addText(row, "Claimed", kFigureStyle, Vec2(500, 25), kRowTextZ, Vec2(1, 0));
     auto claim = GameUtilities::createButton(
         "Claim", [this](engine::Node* sender) { claimPrize(sender); }, Vec2(kClaimX, 30),
         GameUtilities::ButtonSize::Tiny, ui::kActionTag);
     claim->setTag(winner.type + prize);
+    engine::Node* button = claim.get();
     auto menu = engine::Menu::create(std::move(claim));
     menu->setPosition(0, 0);
     row.addChild(std::move(menu), ui::kTextZ, ui::kActionTag);
+    return button;
 }
 
 // The dialog stays open without a waiting text: taking every Claim button

@@ -37,7 +37,8 @@ class WinnersDialog : public DialogLayer {
     engine::ScrollView* list() const { return list_; }
 
   private:
-    void addClaim(engine::Node& row, const Winner& winner, int prize);
+    // The claim or its "Claimed", in the row's coordinates.
+    engine::Node* addClaim(engine::Node& row, const Winner& winner, int prize);
 
     engine::ScrollView* list_ = nullptr;
 };

@@ -42,7 +42,9 @@ constexpr int kErrorBoxZ = 13;
 constexpr float kBuildingScale = 1.333f;
 // How far the village's name keeps from each side of the screen: past the
 // options button at the left and the icons at the right.
-constexpr float kVillageNameInset = 130;
+constexpr float kVillageNameInset = 140;
+// With the village arrows (at 180 from either side, 48 wide) beside it.
+constexpr float kVillageNameInsetWithArrows = 214;
 // Slot 21, the strip along the village front.
 constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
 
@@ -109,10 +111,11 @@ bool MasterScene::init() {
 }
 
 // A name of any length stays between the options button and the icons at
-// the right.
+// the right, and between the village arrows where they show.
 void MasterScene::showVillageName() {
     auto name = createLightLabel(village_.name, 38, Vec2(visibleSize_.width / 2, visibleSize_.height - 45));
-    name->setMaxWidth(visibleSize_.width - 2 * kVillageNameInset);
+    bool arrows = GameManager::getInstance()->getVillagesCount() > 1;
+    name->setMaxWidth(visibleSize_.width - 2 * (arrows ? kVillageNameInsetWithArrows : kVillageNameInset));
     addChild(std::move(name), kContentZ);
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/MessageScene.h"
 
+#include <algorithm>
+
 #include "app/GameManager.h"
 #include "dialogs/SendMessageDialog.h"
 #include "engine/Director.h"
@@ -12,6 +14,7 @@
 #include "store/MessageModel.h"
 #include "store/PlayerModel.h"
 #include "ui/Look.h"
+#include "ui/ScreenFrame.h"
 #include "ui/Sound.h"
 #include "util/GameUtilities.h"
 
@@ -25,9 +28,20 @@ constexpr int kContentZ = 2;
 
 // The text column: from the sender's name to a margin short of the
 // paper's right edge, down to just above the seal in its lower corner.
+// The date above it ends where the column does, on the paper.
 constexpr float kTextLeft = 100;
 constexpr float kTextRightMargin = 50;
 constexpr float kTextBottom = 140;
+// The buttons on the title's line: back at the left, reply at the right
+// and delete beside it. A long title is shrunk, then cut, to keep this much
+// of the width free on either side: up to the delete button's left edge
+// (128 + 24 points from the right) and a few points more.
+constexpr float kBackInset = 48;
+constexpr float kReplyInset = 48;
+constexpr float kDeleteInset = 128;
+constexpr float kTitleMargin = kDeleteInset + 24 + 6;
+// A name ends this far before the date on its line.
+constexpr float kNameGap = 12;
 
 std::unique_ptr<engine::Label> letterText(const std::string& text, const char* font, float size,
                                           engine::Size box = {}) {
@@ -80,6 +94,7 @@ void MessageScene::showHeader(float y0) {
     // A width below 1 keeps the colour at hand but draws no outline.
     title->enableOutline(ui::kDarkBrown, -1);
     title->setPosition(w / 2, y0);
+    ui::fitScreenTitle(*title, w - 2 * kTitleMargin);
     addChild(std::move(title), kContentZ);
 
     auto menu = engine::Menu::create();
@@ -89,22 +104,24 @@ void MessageScene::showHeader(float y0) {
         item->setPosition(at);
         menu->addItem(std::move(item));
     };
-    addButton("btn_back.png", Vec2(48, y0), [this](Node* sender) { backToMessages(sender); });
-    addButton("btn_reply.png", Vec2(w - 48, y0), [this](Node* sender) { replyToMessage(sender); });
-    addButton("btn_delete.png", Vec2(w - 128, y0), [this](Node* sender) { deleteMessage(sender); });
+    addButton("btn_back.png", Vec2(kBackInset, y0), [this](Node* sender) { backToMessages(sender); });
+    addButton("btn_reply.png", Vec2(w - kReplyInset, y0), [this](Node* sender) { replyToMessage(sender); });
+    addButton("btn_delete.png", Vec2(w - kDeleteInset, y0), [this](Node* sender) { deleteMessage(sender); });
     addChild(std::move(menu), kContentZ);
 
     // A letter the player sent names the other side, where a received one
     // names its sender.
     const std::string who = isSentByPlayer() ? "To: " + PlayerModel::getPlayerName(message_.receiver)
                                              : PlayerModel::getPlayerName(message_.sender);
+    auto date = letterText(GameUtilities::DateTime(message_.time), ui::kTitleFont, 30);
+    date->setAnchor(Vec2(1, 0.5f));
+    date->setPosition(w - kTextRightMargin, y0 - 120);
+    // A name of any length stops before the date.
     auto from = letterText(who, ui::kTitleFont, 30);
     from->setAnchor(Vec2(0, 0.5f));
     from->setPosition(kTextLeft, y0 - 120);
+    from->setMaxWidth(std::max(date->boundingBox().minX() - kNameGap - kTextLeft, 1.0f));
     addChild(std::move(from), kContentZ);
-    auto date = letterText(GameUtilities::DateTime(message_.time), ui::kTitleFont, 30);
-    date->setAnchor(Vec2(1, 0.5f));
-    date->setPosition(w - 25, y0 - 120);
     addChild(std::move(date), kContentZ);
 }
 

@@ -2,7 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include <algorithm>
 #include <string>
 
 #include "app/GameManager.h"
@@ -33,11 +32,9 @@ constexpr int kContentZ = 2;
 // and reply beside it.
 constexpr float kButtonInset = 48;
 constexpr float kReplyInset = 96;
-// A long title is shrunk to keep clear of the buttons: this much of the
-// width stays free on either side. It is shrunk no further than this, and
-// what still does not fit is cut with an ellipsis.
+// A long title is shrunk, then cut, to keep clear of the buttons: this
+// much of the width stays free on either side.
 constexpr float kTitleMargin = 126;
-constexpr float kSmallestTitleScale = 0.75f;
 constexpr float kPageHeight = 958;
 
 // The pieces of the page. Names stand between backquotes in the headers,
@@ -158,13 +155,7 @@ void ReportScene::setup(const Report& report) {
 
     ui::addScreenBackdrop(*this);
     engine::Label* title = ui::addScreenTitle(*this, report.title);
-    float room = size.width - 2 * kTitleMargin;
-    float width = title->contentSize().width;
-    if (width > room && room > 0) {
-        float scale = std::max(room / width, kSmallestTitleScale);
-        title->setScale(scale);
-        title->setMaxWidth(room / scale);
-    }
+    ui::fitScreenTitle(*title, size.width - 2 * kTitleMargin);
 
     auto menu = engine::Menu::create();
     menu->setPosition(0, 0);

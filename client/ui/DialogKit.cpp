@@ -49,15 +49,23 @@ engine::Sprite* addPicture(engine::Node& dialog, const std::string& frame, Vec2 
     return dialog.addChild(std::move(sprite), z);
 }
 
+// A cost stands this far right of its icon and keeps this far from the
+// next icon; a cost of many digits is set smaller to keep clear of it.
+constexpr float kCostOffset = 40;
+constexpr float kCostGap = 6;
+
 std::array<engine::Label*, 4> addCostRow(engine::Node& dialog, const Amounts& costs, const Amounts& stock,
                                          const CostRow& row) {
     std::array<engine::Label*, 4> figures{};
+    const float room = row.step - kCostOffset - kCostGap;
     for (size_t i = 0; i < costs.size(); ++i) {
         Vec2 icon(row.firstIcon.x + row.step * static_cast<float>(i), row.firstIcon.y);
         addPicture(dialog, kResourceIcons[i], icon);
         TextStyle style = row.style;
         style.color = costs[i] <= stock[i] ? row.style.color : kShortfallRed;
-        figures[i] = addText(dialog, int2str(costs[i]), style, Vec2(icon.x + 40, icon.y + 2));
+        figures[i] = addText(dialog, int2str(costs[i]), style, Vec2(icon.x + kCostOffset, icon.y + 2));
+        const float width = figures[i]->contentSize().width;
+        if (width > room && room > 0) figures[i]->setScale(room / width);
     }
     return figures;
 }

@@ -85,7 +85,8 @@ engine::Sprite* addPicture(engine::Node& dialog, const std::string& frame, engin
 
 // The four resources in a row from `firstIcon` on, `step` points apart:
 // each icon (anchor bottom left) and, 40 points right of it and 2 up, its
-// cost, dark when the stock covers it and red when not.
+// cost, dark when the stock covers it and red when not. A cost of many
+// digits is set smaller to end a few points before the next icon.
 struct CostRow {
     engine::Vec2 firstIcon;
     float step = 120;

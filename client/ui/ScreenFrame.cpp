@@ -113,6 +113,14 @@ engine::Label* addScreenTitle(engine::Node& layer, const std::string& title) {
     return layer.addChild(std::move(label), kTitleZ);
 }
 
+void fitScreenTitle(engine::Label& title, float room) {
+    float width = title.contentSize().width;
+    if (width <= room || room <= 0) return;
+    float scale = std::max(room / width, kSmallestTitleScale);
+    title.setScale(scale);
+    title.setMaxWidth(room / scale);
+}
+
 void addScreenFrame(engine::Node& layer, const std::string& title) {
     addScreenBackdrop(layer);
     addScreenTitle(layer, title);

@@ -19,6 +19,12 @@ void addScreenBackdrop(engine::Node& layer);
 engine::Label* addScreenTitle(engine::Node& layer, const std::string& title);
 // Both together.
 void addScreenFrame(engine::Node& layer, const std::string& title);
+// Keeps a title of any length within `room`, the width its line leaves
+// between the buttons on either side of it: a title too wide is set
+// smaller, down to kSmallestTitleScale, and what still does not fit is cut
+// with an ellipsis. Never under a button, never unreadable.
+inline constexpr float kSmallestTitleScale = 0.75f;
+void fitScreenTitle(engine::Label& title, float room);
 // Turns a player's text into the text of a page's element (not of an
 // attribute): nothing in it opens a tag, an entity or an attribute, and no
 // word of it is wider than a page. A run of more than kUnbrokenRun

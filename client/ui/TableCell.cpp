@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -37,6 +38,34 @@ constexpr float kGap = 12;
 // The least room the last text of the middle line keeps beside the info.
 constexpr float kShortestColumn = 40;
 
+// A figure (a count, a points total, a countdown): digits with at most
+// signs and separators between them. A figure cut short would read as
+// another figure.
+bool isFigure(const std::string& text) {
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (std::string_view("+-:.,/ ").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Keeps a text within `room`: a figure is set smaller until it fits,
+// anything else is cut.
+void fitText(engine::Label& label, float room) {
+    room = std::max(room, 1.0f);
+    if (!isFigure(label.text())) {
+        label.setMaxWidth(room);
+        return;
+    }
+    label.setMaxWidth(0);
+    float width = label.contentSize().width;
+    label.setScale(width > room ? room / width : 1);
+}
+
 // A text of a row, no wider than `room`; null for an empty text.
 std::unique_ptr<engine::Label> makeText(const std::string& text, float fontSize, engine::Color color,
                                         Vec2 anchor, Vec2 position, float room) {
@@ -45,8 +74,21 @@ std::unique_ptr<engine::Label> makeText(const std::string& text, float fontSize,
     label->setTextColor(color);
     label->setAnchor(anchor);
     label->setPosition(position);
-    label->setMaxWidth(std::max(room, 1.0f));
+    fitText(*label, room);
     return label;
+}
+
+// A text of the top or the bottom line that shares some of its height with
+// the info (a date on two lines, a countdown in a short row) ends before
+// the info too.
+std::unique_ptr<engine::Label> clearOfInfo(std::unique_ptr<engine::Label> text, const engine::Label* info,
+                                           float end) {
+    if (!text || !info) return text;
+    engine::Rect mine = text->boundingBox();
+    engine::Rect theirs = info->boundingBox();
+    if (mine.minY() < theirs.maxY() && theirs.minY() < mine.maxY())
+        fitText(*text, std::min(end, theirs.minX() - kGap) - text->position().x);
+    return text;
 }
 
 // Adds a text at z-order 1; an empty text adds nothing.
@@ -56,7 +98,7 @@ engine::Label* addText(engine::Node& row, std::unique_ptr<engine::Label> label) 
 
 // What a text at the right end leaves of its line.
 float widthOf(const std::unique_ptr<engine::Label>& label) {
-    return label ? label->contentSize().width + kGap : 0;
+    return label ? label->boundingBox().size.width + kGap : 0;
 }
 
 }  // namespace
@@ -123,10 +165,14 @@ float TableCell::addIcon(engine::Node& row) const {
 void TableCell::addLeftTexts(engine::Node& row, float textX, float rightX, const RightTexts& right) const {
     float h = size_.height;
     engine::Color color = styleColor(style_);
-    addText(row, makeText(title_, kTextSize, color, Vec2(0, 1), Vec2(textX, h - kMargin),
-                          rightX - widthOf(right.title2) - textX));
-    addText(row, makeText(detail_, kDetailSize, detailColor(), Vec2(0, 0), Vec2(textX, kMargin),
-                          rightX - widthOf(right.detail2) - textX));
+    const float titleEnd = rightX - widthOf(right.title2);
+    const float detailEnd = rightX - widthOf(right.detail2);
+    addText(row, clearOfInfo(makeText(title_, kTextSize, color, Vec2(0, 1), Vec2(textX, h - kMargin),
+                                      titleEnd - textX),
+                             right.info.get(), titleEnd));
+    addText(row, clearOfInfo(makeText(detail_, kDetailSize, detailColor(), Vec2(0, 0), Vec2(textX, kMargin),
+                                      detailEnd - textX),
+                             right.info.get(), detailEnd));
     // The middle line: the content, then the columns, each up to the next
     // one that is there, and none past the info.
     const MiddleLine middle = middleLine(textX);

@@ -20,6 +20,10 @@
 // would run into the next (texts come from players and the server): the
 // texts at the right end are drawn whole up to half the row, and the left
 // ones take what is left of their line, a column up to the next column.
+// The title and the detail also end before the info where they share some
+// of its height (a date on two lines, a countdown in a short row). A figure
+// is never cut, since a cut figure reads as another one: it is set smaller
+// until it fits its room.
 //
 // Row sizes and backgrounds (odd style light, even style dark): 518 x 30
 // none, 518 x 62 "sback", 518 x 94 "back", 768 x 64 "wback", 768 x 94

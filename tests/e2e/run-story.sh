@@ -14,7 +14,9 @@
 # does a turn that fails, and the turns after it do not run. A turn may
 # have a hook of its own, STORY.N-WHO.before.sh, run just before the turn
 # starts, with DATA (the player's data folder) too: what happens to a
-# device between two games (a file lost or damaged).
+# device between two games (a file lost or damaged). And a turn may bring
+# STORY.N-WHO.args, whose words (on one line or several) are extra
+# arguments of its client, e.g. "--window 1600x900" for a wide window.
 #
 # usage: run-story.sh CLIENT SERVER STORY WORKDIR [SPEED]
 #   STORY is the path of the story without its suffixes, e.g. tests/e2e/realm
@@ -81,9 +83,13 @@ for script in "${turns[@]}"; do
         cat "before-$base.log" >&2
         exit 1
     fi
-    echo "turn $base: $who plays $script"
+    extra=()
+    args=${script%.script}.args
+    # read ends at the file's end, which it reports as a failure.
+    if [[ -f $args ]]; then read -r -d '' -a extra <"$args" || true; fi
+    echo "turn $base: $who plays $script ${extra[*]}"
     (cd "$turn" && exec "$client" --headless --server "$url" --data-dir "$work/data-$who" \
-        --device-id "device-$who" --script "$script") &
+        --device-id "device-$who" "${extra[@]}" --script "$script") &
     client_pid=$!
     while kill -0 "$client_pid" 2>/dev/null; do
         ((${#hooks[@]} == 0)) || run_hooks "$turn"

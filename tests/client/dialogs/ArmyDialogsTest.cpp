@@ -272,6 +272,53 @@ TEST_F(ArmyDialogsTest, TheOverviewListsItsSectionsFromTheComingTroopsDown) {
     EXPECT_TRUE(sent.empty());
 }
 
+// Village names of 50 and a player's name of 25 of the widest letters, a
+// countdown of hundreds of hours and counts of 100000: in every row each
+// text keeps clear of the others and of the row's button wherever they
+// share some height, and stays within the row.
+TEST_F(ArmyDialogsTest, LongNamesKeepClearOfCountdownsCountsAndButtons) {
+    auto repeat = [](int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += "\u01C4";
+        return out;
+    };
+    players(R"([{"id": 8, "name": "Me"}, {"id": 19, "name": ")" + repeat(25) + R"("}])");
+    const std::string village = R"("x": 1, "y": 0, "player_id": 19, "name": ")" + repeat(50) + "\"";
+    insert(R"([{"id": 16, )" + village + R"(}, {"id": 17, )" + village + "}]", MapModel::insertMapItems);
+    const int64_t hours = 999 * 3600;
+    armies({{303, 100000, 20, kOak, 16, 19}, {302, 100000, 20, 17, kOak, 8}});
+    ArmyDialog* dialog = openOverview({{2, 16, kOak, hours}, {2, kOak, 17, hours}});
+    ASSERT_NE(dialog, nullptr);
+
+    std::vector<engine::Node*> rows = rowsOf(dialog->table);
+    ASSERT_EQ(rows.size(), 10u) << "five sections of one row each";
+    for (engine::Node* row : rows) {
+        SCOPED_TRACE(describe(*row));
+        const engine::Rect area = row->worldBoundingBox();
+        std::vector<engine::Node*> parts = findAll(
+            [row](engine::Node& n) {
+                return dynamic_cast<engine::Label*>(&n) ||
+                       (inspect(n).type == "MenuItem" && n.parent() && n.parent()->parent() == row);
+            },
+            row);
+        for (engine::Node* part : parts) {
+            auto* label = dynamic_cast<engine::Label*>(part);
+            if (!label) continue;
+            const engine::Rect box = label->worldBoundingBox();
+            EXPECT_GE(box.minX(), area.minX()) << label->text();
+            EXPECT_LE(box.maxX(), area.maxX()) << label->text();
+            for (engine::Node* other : parts) {
+                if (other == part) continue;
+                const engine::Rect theirs = other->worldBoundingBox();
+                bool shareHeight = box.minY() < theirs.maxY() && theirs.minY() < box.maxY();
+                bool apart = box.maxX() <= theirs.minX() || theirs.maxX() <= box.minX();
+                EXPECT_TRUE(!shareHeight || apart)
+                    << label->text() << " over " << inspect(*other).text.value_or(inspect(*other).type);
+            }
+        }
+    }
+}
+
 TEST_F(ArmyDialogsTest, AnOwnMovementsArrivalAsksForTheStateOnceAComingOneNever) {
     // The going countdown's tag (end + 80000) is the coming one's (end +
     // 90000): each is found in its own row.

@@ -179,6 +179,17 @@ TEST_F(ExchangeDialogTest, EachTabShowsItsStepAndOneAndATenthOfItEverywhereAndSe
         for (engine::MenuItem* tab : dialog->tabButtons) EXPECT_EQ(tab->isEnabled(), tab->tag() != c.amount);
         EXPECT_EQ(count(c.buy), 12u);
         EXPECT_EQ(count(c.sell), 12u);
+        // The biggest steps' figures keep clear of the button between them.
+        for (const char* figure : {c.buy, c.sell}) {
+            for (engine::Label* label : withText(figure, dialog)) {
+                const engine::Rect box = label->worldBoundingBox();
+                for (const ScreenRow& r : rows()) {
+                    const engine::Rect button = r.button->worldBoundingBox();
+                    if (std::abs(r.middle - box.midY()) > 1) continue;
+                    EXPECT_TRUE(box.maxX() <= button.minX() || button.maxX() <= box.minX()) << figure;
+                }
+            }
+        }
         exchange("stone", "crop");
         EXPECT_EQ(lastPath(), "resources/exchange/5/stone/crop/" + std::to_string(c.amount));
     }

@@ -449,6 +449,49 @@ TEST_F(WinnersDialogTest, OnlyTheCurrentPlayersOwnPrizeOffersAClaim) {
     }
 }
 
+// Names of the most letters keep to their rows: each stops before the
+// prize on its line and before the claim of the player's own place.
+TEST_F(WinnersDialogTest, ALongNameStopsBeforeThePrizeAndTheClaim) {
+    std::string wide(25, 'W');
+    std::string widest;
+    for (int i = 0; i < 25; ++i) widest += "\u01C4";
+    players(R"([{"id": 8, "name": ")" + wide + R"("}, {"id": 11, "name": ")" + widest + R"("}])");
+    struct Case {
+        const char* note;
+        std::string winner;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"another player's prize", R"({"type": "attack", "player_id": 11, "points": 2147483647})", widest},
+        {"his own, to claim", R"({"type": "attack", "player_id": 8, "points": 90})", wide},
+        {"his own, claimed", R"({"type": "attack", "player_id": 8, "points": 90, "claimed": 1})", wide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        winners("[" + c.winner + "]");
+        WinnersDialog* dialog = open(WinnersDialog::createDialog());
+        ASSERT_NE(dialog, nullptr);
+        engine::Label* name = label(c.name, dialog);
+        ASSERT_NE(name, nullptr);
+        const engine::Rect box = name->worldBoundingBox();
+        EXPECT_LE(box.maxX(), name->parent()->worldBoundingBox().maxX());
+        std::vector<engine::Node*> neighbours = findAll(
+            [name](engine::Node& n) {
+                return &n != name && (dynamic_cast<engine::Label*>(&n) || inspect(n).type == "MenuItem") &&
+                       n.parent() != nullptr && inspect(*n.parent()).type != "MenuItem";
+            },
+            name->parent());
+        EXPECT_GE(neighbours.size(), 2u) << "the points and the prize at least";
+        for (engine::Node* other : neighbours) {
+            const engine::Rect theirs = other->worldBoundingBox();
+            bool shareHeight = box.minY() < theirs.maxY() && theirs.minY() < box.maxY();
+            EXPECT_TRUE(!shareHeight || box.maxX() <= theirs.minX())
+                << "over " << inspect(*other).text.value_or("?");
+        }
+        closeAll();
+    }
+}
+
 TEST_F(WinnersDialogTest, ClaimSendsThePrizeOnceAndTakesEveryClaimButton) {
     people();
     winners(

@@ -205,6 +205,29 @@ TEST_F(SendResourcesDialogTest, WithTwoVillagesTheTargetStaysTheOtherOne) {
     EXPECT_EQ(game().getVillageId(), 5);
 }
 
+// A target of the longest name the server takes stays between the arrows.
+TEST_F(SendResourcesDialogTest, ALongTargetNameStaysBetweenTheArrows) {
+    const std::string name(50, 'M');
+    villages(R"([{"id": 5, "name": "Oak", "x": 0, "y": 0}, {"id": 6, "name": ")" + name +
+             R"(", "x": 15, "y": 0}])");
+    Dialog* dialog = open(5);
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* back = item("btn_back.png", dialog);
+    engine::Node* forward = item("btn_next.png", dialog);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    for (engine::Node* node : findAll(
+             [&name](engine::Node& n) {
+                 auto* label = dynamic_cast<engine::Label*>(&n);
+                 return label && label->text() == name;
+             },
+             dialog)) {
+        engine::Rect box = node->worldBoundingBox();
+        EXPECT_GE(box.minX(), back->worldBoundingBox().maxX());
+        EXPECT_LE(box.maxX(), forward->worldBoundingBox().minX());
+    }
+}
+
 TEST_F(SendResourcesDialogTest, AnOwnVillageFromTheMapIsTheFirstTarget) {
     threeVillages();
     struct Case {

@@ -15,6 +15,8 @@
 #include "store/ResearchModel.h"
 #include "store/UnitModel.h"
 #include "support/TempDir.h"
+#include "ui/DialogKit.h"
+#include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
 
 namespace {
@@ -257,6 +259,21 @@ TEST_F(TrainingDialogTest, AVillageHoldsAtMostThreeSettlersTrainedOrInTraining) 
     }
 }
 
+// A cost of many digits (a batch of thousands) is set smaller to keep
+// clear of the next icon; a short one keeps its size.
+TEST_F(TrainingDialogTest, ACostOfManyDigitsKeepsClearOfTheNextIcon) {
+    for (const char* figure : {"300", "1200000", "987654321"}) {
+        SCOPED_TRACE(figure);
+        auto label = engine::Label::create(figure, ui::kFigureFont, 22);
+        UnitInfoDialog::fitFigure(*label);
+        EXPECT_LE(label->boundingBox().size.width, UnitInfoDialog::kFigureRoom + 0.01f);
+        EXPECT_EQ(label->text(), figure);
+    }
+    auto shortOne = engine::Label::create("300", ui::kFigureFont, 22);
+    UnitInfoDialog::fitFigure(*shortOne);
+    EXPECT_EQ(shortOne->scaleX(), 1);
+}
+
 TEST_F(TrainingDialogTest, AtZeroTheLastFiguresStayAndTrainIsRefusedBeforeSending) {
     TrainUnitDialog* dialog = open(TrainUnitDialog::createDialog(301));
     ASSERT_NE(dialog, nullptr);
@@ -333,7 +350,12 @@ TEST_F(TrainingDialogTest, ABuildingWithoutTrainableUnitsAsksForResearch) {
         TrainingDialog* dialog = open(TrainingDialog::createDialog(105));
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->units.empty());
-        EXPECT_TRUE(shows(kResearchFirst, dialog));
+        engine::Label* hint = label(kResearchFirst, dialog);
+        ASSERT_NE(hint, nullptr);
+        // It wraps within the frame, as far from its right edge as from its left.
+        const float frameLeft = ui::DialogFrame::visible().L;
+        const engine::Rect box = hint->worldBoundingBox();
+        EXPECT_LE(box.maxX(), frameLeft + ui::DialogFrame::kWidth - (box.minX() - frameLeft));
         EXPECT_TRUE(withFrame("SquareButton.png", dialog).empty());
         EXPECT_TRUE(unitButtons(dialog).empty());
         EXPECT_EQ(dialog->table, nullptr);

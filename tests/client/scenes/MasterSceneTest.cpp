@@ -32,7 +32,10 @@ class MasterSceneTest : public testing_support::VillageTest {
 // options button and the icons at the right of the top bar.
 TEST_F(MasterSceneTest, ALongVillageNameStaysBetweenTheTopBarsButtons) {
     const std::string name(50, 'W');
-    villages(R"([{"id": 5, "name": ")" + name + R"(", "stores": 1000, "granaries": 1000}])");
+    villages(R"([{"id": 5, "name": ")" + name + R"(", "stores": 1000, "granaries": 1000},
+                 {"id": 6, "name": "Ash", "stores": 1000, "granaries": 1000}])");
+    game().setVillages(VillageModel::getVillages());
+    game().setVillageId(5);
     MasterScene* layer = show(1);
     ASSERT_NE(layer, nullptr);
     engine::Label* label = nullptr;
@@ -43,8 +46,13 @@ TEST_F(MasterSceneTest, ALongVillageNameStaysBetweenTheTopBarsButtons) {
         label = static_cast<engine::Label*>(node);
     ASSERT_NE(label, nullptr);
     engine::Rect box = label->worldBoundingBox();
-    EXPECT_GE(box.minX(), 130);
-    EXPECT_LE(box.maxX(), 768 - 130);
+    // Clear of the village arrows, which show with two villages.
+    engine::Node* back = item("btn_back.png");
+    engine::Node* forward = item("btn_next.png");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_GE(box.minX(), back->worldBoundingBox().maxX());
+    EXPECT_LE(box.maxX(), forward->worldBoundingBox().minX());
 }
 
 TEST_F(MasterSceneTest, HitTestPicksTheHigherSlotWhereAreasOverlapAndTheStripOnlyWhereNoSquareIs) {

@@ -340,6 +340,60 @@ TEST_F(MessagesTest, TheLetterShowsTitleCorrespondentDateAndText) {
     }
 }
 
+// Titles of 200 characters and names of 25 of the widest letters keep to
+// their places: the title between the buttons on its line, set smaller but
+// readable; the correspondent before the date; the date on the paper, where
+// the text column ends.
+TEST_F(MessagesTest, ALongTitleAndNameKeepClearOfTheButtonsAndTheDate) {
+    auto repeat = [](const std::string& letter, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += letter;
+        return out;
+    };
+    const std::string widest = repeat("\u01C4", 25);
+    players(R"([{"id": 8, "name": "Me"}, {"id": 9, "name": ")" + widest + R"("}])");
+    struct Case {
+        const char* note;
+        std::string title;
+        int sender, receiver;
+        std::string who;
+        bool whole;  // set smaller only, not cut
+    };
+    const Case cases[] = {
+        {"received, a title of wide letters", repeat("W", 200), 9, 8, widest, false},
+        {"sent, a title of the widest letters", repeat("\u01C4", 200), 8, 9, "To: " + widest, false},
+        {"a title a little too long", repeat("W", 14), 9, 8, widest, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        letters({{.id = 3, .sender = c.sender, .receiver = c.receiver, .title = c.title, .text = "Hail."}});
+        openLetter(3);
+        engine::Label* title = label(c.title, nullptr);
+        ASSERT_NE(title, nullptr);
+        const engine::Rect titleBox = title->worldBoundingBox();
+        EXPECT_GE(title->scaleX(), 0.75f);
+        EXPECT_LT(title->scaleX(), 1);
+        EXPECT_EQ(title->shownText() == c.title, c.whole);
+        for (const char* frame : {"btn_back.png", "btn_delete.png", "btn_reply.png"}) {
+            SCOPED_TRACE(frame);
+            Node* button = item(frame);
+            ASSERT_NE(button, nullptr);
+            const engine::Rect box = button->worldBoundingBox();
+            EXPECT_TRUE(titleBox.maxX() <= box.minX() || box.maxX() <= titleBox.minX());
+        }
+
+        engine::Label* who = label(c.who, nullptr);
+        engine::Label* date = label("2024-03-05 14:07:09", nullptr);
+        ASSERT_NE(who, nullptr);
+        ASSERT_NE(date, nullptr);
+        EXPECT_LE(who->worldBoundingBox().maxX(), date->worldBoundingBox().minX());
+        engine::ScrollView* column = list();
+        ASSERT_NE(column, nullptr);
+        EXPECT_LE(date->worldBoundingBox().maxX(), column->worldBoundingBox().maxX());
+        frame();
+    }
+}
+
 // A text longer than the letter (the server may send any length) wraps and
 // scrolls, starting at its top; a short one stands at the top of the column.
 TEST_F(MessagesTest, ALongTextWrapsToTheLetterAndScrollsFromItsTop) {

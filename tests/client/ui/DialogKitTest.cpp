@@ -66,6 +66,28 @@ TEST_F(DialogKitTest, CostsShowTheirShortfallAndTheTimeItsClock) {
     EXPECT_TRUE(ui::affords({100, 249, 0, 40}, {100, 249, 0, 40}));
 }
 
+// The costs of the highest levels run to seven digits and more (the rules
+// saturate at the int's most): each is set smaller to end before the next
+// icon, never cut.
+TEST_F(DialogKitTest, CostsOfManyDigitsKeepClearOfTheNextIcon) {
+    engine::Node& dialog = *scene;
+    ui::CostRow row;
+    row.firstIcon = Vec2(154, 510);
+    auto figures = ui::addCostRow(dialog, {1200000, 370244, 2147483647, 41}, {0, 0, 0, 0}, row);
+    std::vector<engine::Sprite*> icons;
+    for (const char* frame : ui::kResourceIcons) icons.push_back(spriteOf(dialog, frame));
+    for (size_t i = 0; i < figures.size(); ++i) {
+        SCOPED_TRACE(figures[i]->text());
+        ASSERT_NE(icons[i], nullptr);
+        EXPECT_EQ(figures[i]->shownText(), figures[i]->text());
+        const engine::Rect box = figures[i]->worldBoundingBox();
+        EXPECT_GE(box.minX(), icons[i]->worldBoundingBox().maxX());
+        const float next = i + 1 < icons.size() ? icons[i + 1]->worldBoundingBox().minX() : 154 + 4 * 120;
+        EXPECT_LE(box.maxX(), next);
+    }
+    EXPECT_EQ(figures[3]->scaleX(), 1) << "a short cost keeps its size";
+}
+
 // A dialog that opens the next one puts it in its own place and goes; one
 // that has no parent (closed already) adds nothing anywhere.
 TEST_F(DialogKitTest, ReplaceDialogPutsTheNextOneInThePlaceOfTheCurrent) {

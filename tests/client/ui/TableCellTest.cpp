@@ -153,6 +153,94 @@ TEST_F(TableCellTest, LongTextsAreCutBeforeTheyRunIntoTheirNeighbours) {
     EXPECT_NE(labelShowing(*row, "71:59:55"), nullptr);
 }
 
+// An info as tall as the row (the lists' dates on two lines) or near the
+// top and bottom lines (a countdown) is a neighbour of the title and the
+// detail too: where their boxes share some height, they end before it.
+TEST_F(TableCellTest, TitleAndDetailEndBeforeAnInfoThatSharesTheirHeight) {
+    struct Case {
+        const char* note;
+        Size size;
+        const char* icon;
+        const char* info;
+        bool disclosure;
+    };
+    const Case cases[] = {
+        {"the Outbox: a letter's date on two lines", {768, 64}, "mailn.png", "2027-01-04\n04:18:51", true},
+        {"the army overview: a march's countdown", {518, 94}, "m_atckred_b.png", "998:59:55", false},
+        {"a short row with a count", {518, 62}, "", "100000", true},
+    };
+    const std::string wide(50, 'W');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        auto cell = TableCell::create(c.size, 1);
+        if (*c.icon) cell->setIcon(c.icon);
+        cell->setTitle(wide);
+        cell->setDetail("To: " + wide);
+        cell->setInfo(c.info);
+        if (c.disclosure) cell->setDisclosureCallback([](engine::Node*) {}, 4);
+        auto row = cell->render();
+        engine::Label* info = labelShowing(*row, c.info);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->shownText(), c.info);
+        const engine::Rect theirs = info->boundingBox();
+        for (const std::string& text : {wide, "To: " + wide}) {
+            SCOPED_TRACE(text);
+            engine::Label* label = labelShowing(*row, text);
+            ASSERT_NE(label, nullptr);
+            const engine::Rect box = label->boundingBox();
+            EXPECT_GE(box.minY(), 0);
+            EXPECT_LE(box.maxY(), c.size.height);
+            bool shareHeight = box.minY() < theirs.maxY() && theirs.minY() < box.maxY();
+            EXPECT_TRUE(!shareHeight || box.maxX() <= theirs.minX()) << "runs under " << info->shownText();
+            EXPECT_NE(label->shownText(), text) << "cut, not drawn whole";
+        }
+    }
+}
+
+// A figure cut after a few digits reads as another figure: counts, points
+// and countdowns are set smaller to fit their room, and only names are cut.
+TEST_F(TableCellTest, FiguresAreSetSmallerToFitWhereNamesAreCut) {
+    const std::string name(25, 'W');
+    const std::string most = "2147483647";  // the most an int holds: the server saturates there
+    auto cell = TableCell::create(Size(768, 64), 1);
+    cell->setContent(name);
+    cell->setContent2(most);
+    cell->setContent3("19753086");
+    cell->setContent4("-386746");
+    cell->setContent5(most);
+    cell->setDisclosureCallback([](engine::Node*) {}, 4);
+    auto row = cell->render();
+
+    struct Column {
+        const char* note;
+        std::string text;
+        float start;
+        float end;  // where the next column starts, or the button
+    };
+    const Column columns[] = {
+        {"population, the int's most", most, 300, 400},
+        {"an alliance's attack, eight digits", "19753086", 400, 500},
+        {"a negative figure", "-386746", 500, 600},
+        {"the last column, up to the button", most, 600, 768 - 64 - 10},
+    };
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.note);
+        engine::Label* label = nullptr;
+        for (engine::Label* found : labelsShowing(*row, column.text)) {
+            if (found->position().x == column.start) label = found;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->shownText(), column.text) << "the whole figure";
+        const engine::Rect box = label->boundingBox();
+        EXPECT_GE(box.minX(), column.start);
+        EXPECT_LT(box.maxX(), column.end);
+    }
+    engine::Label* label = labelShowing(*row, name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->shownText(), name) << "a name is cut";
+    EXPECT_EQ(label->scaleX(), 1) << "and keeps its size";
+}
+
 // Texts laid on a row background by hand read as the cells' own do.
 TEST_F(TableCellTest, TheDarkRowBackgroundsTakeCreamText) {
     for (int style : {1, 2}) {

@@ -166,9 +166,11 @@ TEST_F(ReturningPlayerTest, TheReferenceServerGivesALostTokenBackToTheSamePlayer
         for (const std::string& file : loss.files) std::remove(folder.file(file).c_str());
         startAgain();
         ASSERT_TRUE(villageShown());
+        // The village may open on the world's answer while the player's own
+        // state is still on its way round the new registration.
+        EXPECT_TRUE(runUntil([] { return AccessToken::has(); }));
         EXPECT_EQ(Session::playerId(), player);
         EXPECT_EQ(village()->village().name, "Heledd's village");
-        EXPECT_TRUE(AccessToken::has());
         EXPECT_NE(AccessToken::get(), firstToken);
     }
     // No second account was made: the names list holds the player once,

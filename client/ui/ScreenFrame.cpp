@@ -21,7 +21,6 @@ constexpr float kTitleSize = 38;
 // ends a box there; unlike a <wbr>, which it honours the same way, it adds
 // no element to the page, whose elements stay the same whatever a player
 // wrote.
-constexpr const char* kWrapHere = "<!---->";
 constexpr char32_t kJoiner = 0x200D;
 
 // The spaces the layout library ends a line at by itself.

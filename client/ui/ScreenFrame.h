@@ -37,5 +37,8 @@ std::string escapedHtml(const std::string& text);
 // 16, so that sixteen of them in a thread's name column and sixteen more in
 // the text beside it still fit the screen; seventeen would not.
 inline constexpr int kUnbrokenRun = 16;
+// What escapedHtml puts where a long run may wrap: an empty comment, which
+// the page shows as nothing.
+inline constexpr const char* kWrapHere = "<!---->";
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "net/GameEvents.h"
 #include "net/Http.h"
 #include "store/Database.h"
+#include "ui/ScreenFrame.h"
 #include "util/AccessToken.h"
 
 namespace fuzzing {
@@ -89,7 +90,10 @@ std::string shown(std::string_view input) {
 }
 
 std::string firstForeignTag(std::string_view page, std::initializer_list<std::string_view> allowed) {
+    const std::string_view wrap = ui::kWrapHere;
     for (size_t open = page.find('<'); open != std::string_view::npos; open = page.find('<', open + 1)) {
+        // The escaping's own places to wrap a long word are no markup.
+        if (page.substr(open, wrap.size()) == wrap) continue;
         size_t start = open + 1;
         if (start < page.size() && page[start] == '/') ++start;
         size_t end = page.find_first_of(" \t\n/>", start);

@@ -218,8 +218,25 @@ SDL_Surface* TextLayout::render(const std::string& fontFile, int size, int outli
     const int lineSkip = TTF_FontLineSkip(game);
     const int ascent = TTF_FontAscent(game);
     const int lineHeight = TTF_FontHeight(game);
+    // Each line is cut into runs and measured once, for its width and its
+    // drawing alike.
+    struct Line {
+        std::vector<TextRun> runs;
+        std::vector<int> advances;
+        int width = 0;
+    };
+    std::vector<Line> laid;
     int widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, width(fontFile, size, line));
+    for (const std::string& text : lines) {
+        Line line;
+        line.runs = runs(fontFile, size, text);
+        for (const TextRun& run : line.runs) {
+            line.advances.push_back(runWidth(run, fontFile, size));
+            line.width += line.advances.back();
+        }
+        widest = std::max(widest, line.width);
+        laid.push_back(std::move(line));
+    }
     const int w = widest + 2 * outline;
     const int h = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight + 2 * outline;
     if (widest <= 0) return nullptr;
@@ -227,16 +244,17 @@ SDL_Surface* TextLayout::render(const std::string& fontFile, int size, int outli
     if (!picture) return nullptr;
     SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 255, 255, 255, 0));
     const SDL_Color white{255, 255, 255, 255};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int lineWidth = width(fontFile, size, lines[i]);
-        int x = align == TextAlign::Center  ? (widest - lineWidth) / 2
-                : align == TextAlign::Right ? widest - lineWidth
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const Line& line = laid[i];
+        int x = align == TextAlign::Center  ? (widest - line.width) / 2
+                : align == TextAlign::Right ? widest - line.width
                                             : 0;
         const int top = static_cast<int>(i) * lineSkip;
-        for (const TextRun& run : runs(fontFile, size, lines[i])) {
+        for (size_t r = 0; r < line.runs.size(); ++r) {
+            const TextRun& run = line.runs[r];
             TTF_Font* font = fontOf(run, size, outline);
             SDL_Surface* piece = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), white) : nullptr;
-            const int advance = runWidth(run, fontFile, size);
+            const int advance = line.advances[r];
             if (piece) {
                 float scale = scaleOf(run, fontFile, size);
                 TTF_Font* plain = fontOf(run, size, 0);

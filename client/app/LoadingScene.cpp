@@ -218,10 +218,9 @@ void LoadingScene::send(Request request) {
 }
 
 OnAnswer LoadingScene::answerTo(Request request) {
-    std::weak_ptr<int> alive = alive_;
     int round = round_;
-    return [this, alive, round, request](const RequestOutcome& outcome) {
-        if (alive.expired() || round != round_) return;
+    return lifetime_.guard([this, round, request](const RequestOutcome& outcome) {
+        if (round != round_) return;
         switch (request) {
             case Request::Names:
                 return apply(outcome.done() ? Input::NamesCame : Input::Failed);
@@ -232,7 +231,7 @@ OnAnswer LoadingScene::answerTo(Request request) {
             case Request::None:
                 return;
         }
-    };
+    });
 }
 
 // A refused name brings the form back with the server's reason (a server

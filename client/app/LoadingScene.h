@@ -35,6 +35,7 @@
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "util/Lifetime.h"
 #include "util/RequestOutcome.h"
 
 class LoadingScene : public engine::Layer {
@@ -119,7 +120,7 @@ class LoadingScene : public engine::Layer {
     // Counts the scene's rounds of requests, so that answers of an earlier
     // round are known as such.
     int round_ = 0;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
     engine::Label* errorLabel_ = nullptr;
     engine::Label* nameLabel_ = nullptr;
     engine::Sprite* loadingText_ = nullptr;

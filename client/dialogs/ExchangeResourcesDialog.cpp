@@ -55,17 +55,9 @@ constexpr float kIconWidth = 30;
 constexpr float kFigureInset = 50;
 constexpr float kFigureGap = 6;
 
-// A figure wider than its room is set smaller, so that it is read whole
-// and clear of the button.
-void fitFigure(engine::Label& label, float room) {
-    float width = label.contentSize().width;
-    label.setScale(width > room && room > 0 ? room / width : 1);
-}
-
 void addIcon(engine::Node& row, rules::Resource resource, Vec2 position, Vec2 anchor) {
     engine::Sprite* icon = ui::addPicture(row, ui::kResourceIcons[resource], position, ui::kTextZ, anchor);
-    float width = icon->contentSize().width;
-    if (width > kIconWidth) icon->setScale(kIconWidth / width);
+    fitWidth(*icon, kIconWidth);
 }
 
 std::string buyText(int amount) { return "Buy " + int2str(amount); }
@@ -180,11 +172,11 @@ std::unique_ptr<engine::Node> ExchangeResourcesDialog::prepareCell(rules::Resour
 
     auto buy = label(buyText(amount), kTextSize, Vec2(kFigureInset, middle), 0);
     buy->setAnchor(Vec2(0, 0.5f));
-    fitFigure(*buy, buyRoom_);
+    fitWidth(*buy, buyRoom_);
     buyLabels.push_back(row->addChild(std::move(buy), ui::kTextZ));
     auto sell = label(sellText(amount), kTextSize, Vec2(kRowWidth - kFigureInset, middle), 0);
     sell->setAnchor(Vec2(1, 0.5f));
-    fitFigure(*sell, sellRoom_);
+    fitWidth(*sell, sellRoom_);
     sellLabels.push_back(row->addChild(std::move(sell), ui::kTextZ));
 
     addIcon(*row, left, Vec2(20, middle), Vec2(0, 0.5f));
@@ -200,11 +192,11 @@ void ExchangeResourcesDialog::changeMount(engine::Node* sender) {
     showChosenTab();
     for (engine::Label* label : buyLabels) {
         label->setText(buyText(amount));
-        fitFigure(*label, buyRoom_);
+        fitWidth(*label, buyRoom_);
     }
     for (engine::Label* label : sellLabels) {
         label->setText(sellText(amount));
-        fitFigure(*label, sellRoom_);
+        fitWidth(*label, sellRoom_);
     }
 }
 

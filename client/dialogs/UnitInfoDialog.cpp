@@ -6,6 +6,7 @@
 #include "rules/WorldSpeed.h"
 #include "store/VillageModel.h"
 #include "ui/DialogKit.h"
+#include "ui/Labels.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
 #include "util/Session.h"
@@ -79,7 +80,4 @@ void UnitInfoDialog::showUniInfo(int tag, const std::string& icon, int64_t value
 
 // A figure is set smaller, never cut, to keep clear of the next icon of
 // its row (the cost columns are 120 points apart, the figure 40 in).
-void UnitInfoDialog::fitFigure(engine::Label& figure) {
-    const float width = figure.contentSize().width;
-    figure.setScale(width > kFigureRoom ? kFigureRoom / width : 1);
-}
+void UnitInfoDialog::fitFigure(engine::Label& figure) { fitWidth(figure, kFigureRoom); }

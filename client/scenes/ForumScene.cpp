@@ -197,19 +197,19 @@ void ForumScene::loadThread(Node* sender) {
 }
 
 void ForumScene::askForThread() {
-    std::weak_ptr<int> alive = alive_;
-    ServerSide::getInstance()->forumGetThread(loadingThread_, [this, alive](const RequestOutcome& outcome) {
-        if (alive.expired() || loadingThread_ == 0) return;
-        if (outcome.done()) {
-            pause_.reset(*this);
-            showThread(nullptr);
-        } else if (outcome.kind == RequestOutcome::Kind::Refused) {
-            loadingThread_ = 0;
-            listen();
-        } else {
-            pause_.retry(*this, [this] { askForThread(); });
-        }
-    });
+    ServerSide::getInstance()->forumGetThread(loadingThread_,
+                                              lifetime_.guard([this](const RequestOutcome& outcome) {
+                                                  if (loadingThread_ == 0) return;
+                                                  if (outcome.done()) {
+                                                      pause_.reset(*this);
+                                                      showThread(nullptr);
+                                                  } else if (outcome.kind == RequestOutcome::Kind::Refused) {
+                                                      loadingThread_ = 0;
+                                                      listen();
+                                                  } else {
+                                                      pause_.retry(*this, [this] { askForThread(); });
+                                                  }
+                                              }));
 }
 
 void ForumScene::showThread(Node*) { GameManager::getInstance()->runScene(GameManager::kForumThread); }

@@ -26,6 +26,7 @@
 #include "engine/Geometry.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
+#include "util/Lifetime.h"
 
 class AddPostDialog;
 
@@ -102,7 +103,7 @@ class ForumScene : public engine::Layer {
     RetryPause pause_;
     std::vector<std::shared_ptr<engine::CustomListener>> listeners_;
     // Expires with the screen, for the answers that come after it.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
 };
 
 // The part of the screen both forum scenes share, built into `layer`: the

@@ -54,11 +54,6 @@ constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
 // the icon.
 constexpr float kFigureRoom = 85;
 
-void fitFigure(engine::Node& figure) {
-    const float width = figure.contentSize().width;
-    if (width > kFigureRoom) figure.setScale(kFigureRoom / width);
-}
-
 }  // namespace
 
 MasterScene::~MasterScene() { stopListening(); }
@@ -233,11 +228,11 @@ void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 posit
 
     auto stock = createLightLabel(int2str(amount), 18, Vec2(position.x - 20, position.y), tag - 1);
     stock->setAnchor(Vec2(0, 0));
-    fitFigure(*stock);
+    fitWidth(*stock, kFigureRoom);
     addChild(std::move(stock), kContentZ);
     auto limit = createLightLabel(int2str(capacity), 18, Vec2(position.x - 20, position.y - 31), tag + 1);
     limit->setAnchor(Vec2(0, 0));
-    fitFigure(*limit);
+    fitWidth(*limit, kFigureRoom);
     addChild(std::move(limit), kContentZ);
 }
 

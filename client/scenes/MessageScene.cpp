@@ -169,15 +169,13 @@ void MessageScene::deleteMessage(Node*) {
     if (isDeleting()) return;
     playEffect("click.mp3");
     deleting_ = true;
-    std::weak_ptr<int> alive = alive_;
     ServerSide::getInstance()->removeMessage(
-        GameManager::getInstance()->getItemId(), [this, alive](const RequestOutcome& outcome) {
-            if (alive.expired()) return;
+        GameManager::getInstance()->getItemId(), lifetime_.guard([this](const RequestOutcome& outcome) {
             deleting_ = false;
             if (outcome.done() && isRunning() &&
                 GameManager::getInstance()->getCurrentScene() == GameManager::kMessage)
                 showMailbox();
-        });
+        }));
 }
 
 void MessageScene::onKeyReleased(engine::KeyCode key, engine::Event&) {

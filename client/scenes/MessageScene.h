@@ -20,6 +20,7 @@
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
 #include "store/Message.h"
+#include "util/Lifetime.h"
 
 class MessageScene : public engine::Layer {
   public:
@@ -58,5 +59,5 @@ class MessageScene : public engine::Layer {
     // nothing.
     bool deleting_ = false;
     // Expires with the screen, for the answers that come after it.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
 };

@@ -228,7 +228,7 @@ void ReportScene::deleteReport(Node*) {
     deleting_ = true;
     playEffect("click.mp3");
     int report = reportId_;
-    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<int> alive = lifetime_.watch();
     ServerSide::getInstance()->removeReport(report, [this, alive, report](const RequestOutcome& outcome) {
         if (!alive.expired()) deleting_ = false;
         if (!outcome.done()) return;

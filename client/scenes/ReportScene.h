@@ -17,6 +17,7 @@
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
 #include "store/Report.h"
+#include "util/Lifetime.h"
 
 class ReportScene : public engine::Layer {
   public:
@@ -55,5 +56,5 @@ class ReportScene : public engine::Layer {
     int reportId_ = 0;
     bool deleting_ = false;
     // Expires with the screen, for the answers that come after it.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
 };

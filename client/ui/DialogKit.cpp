@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "ui/Labels.h"
 #include "util/GameUtilities.h"
 
 using engine::Vec2;
@@ -64,8 +65,7 @@ std::array<engine::Label*, 4> addCostRow(engine::Node& dialog, const Amounts& co
         TextStyle style = row.style;
         style.color = costs[i] <= stock[i] ? row.style.color : kShortfallRed;
         figures[i] = addText(dialog, int2str(costs[i]), style, Vec2(icon.x + kCostOffset, icon.y + 2));
-        const float width = figures[i]->contentSize().width;
-        if (width > room && room > 0) figures[i]->setScale(room / width);
+        fitWidth(*figures[i], room);
     }
     return figures;
 }

@@ -11,14 +11,6 @@
 
 using engine::Vec2;
 
-namespace {
-
-// How far a title keeps from each side of the frame: the close button's
-// width and a margin.
-constexpr float kTitleInset = 80;
-
-}  // namespace
-
 bool DialogLayer::initWithTitle(const std::string& title) {
     visibleOrigin = engine::Director::instance().visibleOrigin();
     ui::DialogFrame geometry = ui::DialogFrame::visible();
@@ -35,7 +27,7 @@ bool DialogLayer::initWithTitle(const std::string& title) {
     // The title's top edge lies on the frame's; a long one (a player's or an
     // alliance's name) is cut before it reaches the close button.
     auto label = engine::Label::create(title, ui::kTitleFont, 40);
-    label->setMaxWidth(kFrameWidth - 2 * kTitleInset);
+    label->setMaxWidth(kFrameWidth - 2 * ui::kTitleInset);
     label->setTextColor(ui::kCream);
     label->setAnchor(Vec2(0.5f, 0));
     label->setPosition(visibleOrigin.x + visibleSize.width / 2, frameTop - label->contentSize().height);
@@ -143,11 +135,7 @@ OnAnswer DialogLayer::startAction() {
     wait->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 270);
     wait->setName(kWaitName);
     addChild(std::move(wait), ui::kTextZ, ui::kActionTag);
-    std::weak_ptr<int> alive = alive_;
-    return [this, alive](const RequestOutcome& outcome) {
-        if (alive.expired()) return;
-        actionAnswered(outcome);
-    };
+    return lifetime_.guard([this](const RequestOutcome& outcome) { actionAnswered(outcome); });
 }
 
 void DialogLayer::actionAnswered(const RequestOutcome& outcome) {

@@ -26,6 +26,7 @@
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "ui/DialogKit.h"
+#include "util/Lifetime.h"
 #include "util/RequestOutcome.h"
 
 class DialogLayer : public engine::Layer {
@@ -99,5 +100,5 @@ class DialogLayer : public engine::Layer {
     bool busy_ = false;
     // Lives as long as the dialog: a request's answer that comes after the
     // dialog has gone finds it expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Lifetime lifetime_;
 };

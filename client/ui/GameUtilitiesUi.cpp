@@ -1,6 +1,7 @@
 // The widget factories of GameUtilities: buttons, inputs and tables.
 
 #include "engine/Label.h"
+#include "ui/Labels.h"
 #include "ui/Look.h"
 #include "util/GameUtilities.h"
 
@@ -37,9 +38,7 @@ std::unique_ptr<engine::MenuItem> GameUtilities::createButton(const std::string&
     caption->setPosition(picture.width / 2, picture.height / 2);
     // A caption wider than its picture ("Write Message" on a tiny button)
     // is set smaller until it fits, letters whole.
-    const float room = picture.width - 2 * kCaptionInset;
-    if (room > 0 && caption->contentSize().width > room)
-        caption->setScale(room / caption->contentSize().width);
+    fitWidth(*caption, picture.width - 2 * kCaptionInset);
     item->addChild(std::move(caption), 2, tag);
     return item;
 }

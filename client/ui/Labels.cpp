@@ -39,3 +39,8 @@ std::unique_ptr<engine::Label> createDarkLabel(const std::string& text, float fo
 engine::Node* getChildByTagRecursive(engine::Node* node, int tag) {
     return node ? findInSubtrees(*node, tag) : nullptr;
 }
+
+void fitWidth(engine::Node& node, float room) {
+    const float width = node.contentSize().width;
+    node.setScale(width > room && room > 0 ? room / width : 1);
+}

@@ -17,6 +17,11 @@ std::unique_ptr<engine::Label> createLightLabel(const std::string& text, float f
 std::unique_ptr<engine::Label> createDarkLabel(const std::string& text, float fontSize, engine::Vec2 position,
                                                int tag = 0);
 
+// Sets the node smaller, evenly, until it is no wider than `room`; one that
+// fits keeps (or gets back) its own size. For figures and captions, which
+// must be read whole rather than cut.
+void fitWidth(engine::Node& node, float room);
+
 // The first node with the tag below `node`: a direct child wins over any
 // deeper node; otherwise each child's subtree is searched in child order.
 // Null when there is none (or no node).

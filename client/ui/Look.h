@@ -30,4 +30,8 @@ inline constexpr int kContentZ = 2;
 inline constexpr int kTextZ = 11;
 inline constexpr int kCloseButtonZ = 12;
 
+// How far a frame's title keeps from each side of the frame: the close
+// button's width and a margin.
+inline constexpr float kTitleInset = 80;
+
 }  // namespace ui

@@ -15,9 +15,6 @@ using engine::Vec2;
 
 namespace {
 
-// How far a title keeps from each side of the frame: the close button's
-// width and a margin.
-constexpr float kTitleInset = 80;
 // How much of the screen beneath a box that stands above all shows through.
 constexpr uint8_t kShadeAlpha = 140;
 
@@ -111,7 +108,7 @@ bool MiniDialogLayer::initWithTitle(const std::string& title, const std::string&
     frameTop = centerY + kFrameHeight / 2;
 
     auto heading = engine::Label::create(title, ui::kTitleFont, 38);
-    heading->setMaxWidth(kFrameWidth - 2 * kTitleInset);
+    heading->setMaxWidth(kFrameWidth - 2 * ui::kTitleInset);
     heading->setTextColor(ui::kCream);
     heading->setAnchor(Vec2(0.5f, 0));
     heading->setPosition(visibleSize.width / 2, frameTop - heading->contentSize().height);

@@ -62,8 +62,7 @@ void fitText(engine::Label& label, float room) {
         return;
     }
     label.setMaxWidth(0);
-    float width = label.contentSize().width;
-    label.setScale(width > room ? room / width : 1);
+    fitWidth(label, room);
 }
 
 // A text of a row, no wider than `room`; null for an empty text.

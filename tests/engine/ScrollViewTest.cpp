@@ -96,6 +96,15 @@ class ScrollViewTest : public testing_support::HeadlessTest {
     void runFrames(int count) {
         for (int i = 0; i < count; ++i) director_().frame(1.f / 60);
     }
+    // A quick upward swipe, 30 points a frame, lifted while still moving.
+    void quickSwipe() {
+        input().touchBegan(kInside);
+        for (int i = 1; i <= 5; ++i) {
+            input().touchMoved(kInside + Vec2(0, 30.f * i));
+            runFrames(1);
+        }
+        input().touchEnded(kInside + Vec2(0, 150));
+    }
 };
 
 TEST_F(ScrollViewTest, BoundsOfTallAndShortContent) {
@@ -356,13 +365,7 @@ TEST_F(ScrollViewTest, AFlingGlidesOnAndComesToRestWithinBounds) {
         ScrollView* view = addList(20);
         view->setBounceable(bounce);
         view->setContentOffset(Vec2(0, -600));
-        // A quick upward swipe: 30 points a frame.
-        input().touchBegan(kInside);
-        for (int i = 1; i <= 5; ++i) {
-            input().touchMoved(kInside + Vec2(0, 30.f * i));
-            runFrames(1);
-        }
-        input().touchEnded(kInside + Vec2(0, 150));
+        quickSwipe();
         float released = view->contentOffset().y;
         EXPECT_FLOAT_EQ(released, -450);
         runFrames(5);
@@ -389,13 +392,7 @@ TEST_F(ScrollViewTest, WithoutGlidingAQuickReleaseLeavesTheContentWhereTheFinger
     ScrollView* view = addList(20);
     view->setGlides(false);
     view->setContentOffset(Vec2(0, -600));
-    // The swipe that glides on above: 30 points a frame, lifted while moving.
-    input().touchBegan(kInside);
-    for (int i = 1; i <= 5; ++i) {
-        input().touchMoved(kInside + Vec2(0, 30.f * i));
-        runFrames(1);
-    }
-    input().touchEnded(kInside + Vec2(0, 150));
+    quickSwipe();  // the swipe that glides on above
     EXPECT_FALSE(view->isMoving());
     runFrames(60);
     EXPECT_EQ(view->contentOffset(), Vec2(0, -450)) << "exactly the finger's travel";

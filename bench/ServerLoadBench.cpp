@@ -66,6 +66,7 @@
 
 #include "LoadMix.h"
 #include "PostgresCluster.h"
+#include "ServerProcess.h"
 #include "server/GameServer.h"
 #include "server/PostgresDatabase.h"
 
@@ -190,12 +191,6 @@ void raiseDescriptorLimit() {
 
 // --- The server, in a child process -----------------------------------------
 
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-    int control = -1;  // closing it (or dying) tells the server to stop
-};
-
 // Where the servers keep the world: the SQLite file in `folder`, or the
 // PostgreSQL database at `database`.
 struct Store {
@@ -230,49 +225,14 @@ struct Store {
     _exit(0);
 }
 
-// Forks before any thread of this program exists, so the child starts clean.
 // Each is started only once the one before it is serving, so only the
 // first creates the world's tables.
 bool startServer(const Options& options, const Store& store, bool first, ServerProcess& process) {
-    int ready[2];
-    int control[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(control, O_CLOEXEC) != 0) return false;
-    std::fflush(nullptr);
-    process.pid = fork();
-    if (process.pid < 0) return false;
-    if (process.pid == 0) {
-        close(ready[0]);
-        close(control[1]);
-        runServer(options, store, first, ready[1], control[0]);
-    }
-    close(ready[1]);
-    close(control[0]);
-    process.control = control[1];
-    pollfd waiting{ready[0], POLLIN, 0};
-    int port = -1;
-    int polled = 0;
-    do {
-        polled = poll(&waiting, 1, 120000);
-    } while (polled < 0 && errno == EINTR && !interrupted);
-    bool started = polled == 1 && read(ready[0], &port, sizeof port) == sizeof port;
-    close(ready[0]);
-    process.port = port;
-    return started && port > 0;
+    auto serve = [&](int ready, int control) { runServer(options, store, first, ready, control); };
+    return startServerProcess(process, serve, 120000, &interrupted);
 }
 
-// Asks the server to stop and waits a bounded time before killing it.
-void stopServer(ServerProcess& process) {
-    if (process.control >= 0) close(process.control);
-    process.control = -1;
-    if (process.pid <= 0) return;
-    for (int waited = 0; waited < 300; ++waited) {
-        if (waitpid(process.pid, nullptr, WNOHANG) == process.pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::fprintf(stderr, "the server did not stop within 30 s; killed\n");
-    kill(process.pid, SIGKILL);
-    waitpid(process.pid, nullptr, 0);
-}
+void stopServer(ServerProcess& process) { stopServerProcess(process); }
 
 // A "VmRSS:" or "VmHWM:" line of /proc/PID/status, in kB.
 long statusKilobytes(pid_t pid, const char* key) {

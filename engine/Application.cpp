@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/Clock.h"
+#include "engine/DesktopNotices.h"
 #include "engine/Director.h"
 #include "engine/FontCache.h"
 #include "engine/Log.h"
@@ -85,6 +86,8 @@ int Application::run(const LaunchOptions& options) {
         // A long pause (a debugger, a suspended machine) counts as one late frame.
         float dt = static_cast<float>(std::min(start - last, 0.25));
         last = start;
+        // Clicks on desktop notices, before the frame reads the input.
+        DesktopNotices::instance().pump();
         // The frame that ends the game is the last: waiting out its interval
         // would only delay the exit.
         if (!director.frame(dt)) break;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -67,6 +68,7 @@ struct HttpClient::Transfer {
     // handle is cleaned up, so they are freed after it.
     curl_slist* headerList = nullptr;
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -94,6 +96,27 @@ struct HttpClient::Transfer {
         self->body.append(data, bytes);
         return bytes;
     }
+
+    // One header line at a time, its line break included. A status line
+    // starts the headers of another answer (after a 100 Continue), so the
+    // ones gathered before it are dropped.
+    static size_t header(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.rfind("HTTP/", 0) == 0) {
+            self->headers.clear();
+            return bytes;
+        }
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) return bytes;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        self->headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+        return bytes;
+    }
 };
 
 bool HttpClient::Transfer::configure() {
@@ -112,6 +135,8 @@ bool HttpClient::Transfer::configure() {
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_WRITEFUNCTION, &Transfer::write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    set(CURLOPT_HEADERFUNCTION, &Transfer::header);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(this));
     set(CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -162,6 +187,18 @@ std::string HttpClient::Transfer::failureText(CURLcode code) const {
         if (!reason.empty() && detail.find(reason) == std::string::npos) return reason + " (" + detail + ")";
     }
     return detail;
+}
+
+std::string HttpResponse::header(std::string_view name) const {
+    auto same = [name](const std::string& candidate) {
+        return std::equal(candidate.begin(), candidate.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    };
+    for (const auto& [key, value] : headers) {
+        if (same(key)) return value;
+    }
+    return "";
 }
 
 HttpClient& HttpClient::instance() {
@@ -324,6 +361,7 @@ void HttpClient::complete(Transfer& transfer, int code) {
     if (result == CURLE_OK) {
         response.succeeded = true;
         response.body = std::move(transfer.body);
+        response.headers = std::move(transfer.headers);
     } else {
         response.error = transfer.failureText(result);
         // The path may carry what a player wrote; the host is enough to

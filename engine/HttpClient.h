@@ -16,7 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -27,6 +29,13 @@ struct HttpResponse {
     bool succeeded = false;  // transfer completed (any HTTP status) and body within the limit
     std::string body;        // body bytes as received, also for error statuses; empty when !succeeded
     std::string error;       // readable reason when !succeeded
+    // The final answer's header lines as (name, value), in the order they
+    // came; those of an interim answer (100 Continue) are not among them.
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The value of the first header of that name, compared without regard
+    // to case; "" when the answer has none.
+    std::string header(std::string_view name) const;
 };
 
 class HttpClient {

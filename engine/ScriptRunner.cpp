@@ -22,11 +22,23 @@ namespace {
 // Each command with the kinds of its arguments: t = text, n = number,
 // lowercase = optional.
 const std::map<std::string, std::string> kSignatures = {
-    {"wait-frames", "N"}, {"wait-ms", "N"},        {"wait-text", "Tn"}, {"wait-no-text", "Tn"},
-    {"wait-event", "Tn"}, {"tap", "NN"},           {"tap-text", "T"},   {"tap-tag", "N"},
-    {"tap-frame", "T"},   {"drag", "NNNNn"},       {"type", "T"},       {"key", "W"},
-    {"expect-text", "T"}, {"expect-no-text", "T"}, {"screenshot", "W"}, {"dump", "W"},
-    {"quit", ""},
+    {"wait-frames", "N"},   {"wait-ms", "N"},        {"wait-text", "Tn"},
+    {"wait-no-text", "Tn"}, {"wait-event", "Tn"},    {"tap", "NN"},
+    {"tap-text", "T"},      {"tap-tag", "N"},        {"tap-frame", "T"},
+    {"drag", "NNNNn"},      {"type", "T"},           {"key", "W"},
+    {"expect-text", "T"},   {"expect-no-text", "T"}, {"screenshot", "W"},
+    {"dump", "W"},          {"window", "W"},         {"quit", ""},
+};
+
+// The window states the automation can play, as (focused, visible).
+struct WindowState {
+    bool focused;
+    bool visible;
+};
+const std::map<std::string, WindowState> kWindowStates = {
+    {"focused", {true, true}},
+    {"unfocused", {false, true}},
+    {"minimised", {false, false}},
 };
 
 constexpr double kDefaultWaitMs = 5000;
@@ -127,6 +139,8 @@ bool ScriptRunner::parseLine(const std::string& text, int line, Command& out, st
     }
     if (out.name == "key" && out.texts[0] != "back" && out.texts[0] != "enter" && out.texts[0] != "backspace")
         return error = "unknown key " + out.texts[0], false;
+    if (out.name == "window" && !kWindowStates.count(out.texts[0]))
+        return error = "unknown window state " + out.texts[0], false;
     return true;
 }
 
@@ -249,6 +263,17 @@ ScriptRunner::Outcome ScriptRunner::run(const Command& c) {
                                           : KeyCode::Backspace;
         director.eventDispatcher().keyPressed(key);
         director.eventDispatcher().keyReleased(key);
+        return Outcome::Yield;
+    }
+    if (name == "window") {
+        View* view = director.view();
+        if (!view) {
+            fail(c, "no view to change the window state of");
+            return Outcome::Done;
+        }
+        const WindowState& state = kWindowStates.at(c.texts[0]);
+        view->setWindowVisible(state.visible);
+        view->setWindowFocused(state.focused);
         return Outcome::Yield;
     }
     if (name == "expect-text" || name == "expect-no-text") {

@@ -5,6 +5,12 @@
 // (a tap, a drag, a key, typing), whose effect the next frame shows. At the
 // end of the script the game ends with 0; at the first command that does not
 // hold it prints "FILE:LINE: reason" and the game ends with 1.
+//
+// Besides the input commands, "window focused", "window unfocused" and
+// "window minimised" set the view's window state as if the platform had
+// reported it (focused and visible; visible without the focus; neither), so
+// that a headless run can play a player who looks away. Each change raises
+// the view's "Window State Changed" event.
 
 #include <map>
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/View.h"
 
+#include "engine/Director.h"
 #include "engine/HeadlessView.h"
 #include "engine/SdlRenderer.h"
 #include "engine/WindowView.h"
@@ -30,6 +31,23 @@ void View::setDesignResolution(Size size, FitPolicy policy) {
     designSize_ = size;
     policy_ = policy;
     renderer_->setDesignSize(size);
+}
+
+void View::setWindowFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    Director::instance().eventDispatcher().dispatchCustomEvent(kWindowStateChangedEvent);
+}
+
+void View::setWindowVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    Director::instance().eventDispatcher().dispatchCustomEvent(kWindowStateChangedEvent);
+}
+
+void View::raiseWindow() {
+    setWindowVisible(true);
+    setWindowFocused(true);
 }
 
 }  // namespace engine

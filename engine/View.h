@@ -3,6 +3,10 @@
 // a desktop window (mouse as finger, Escape as the back key), or, headless,
 // an off-screen picture of the window size with no input but what the
 // automation sends. The design space is stretched onto it both ways.
+//
+// The view also knows whether its window has the input focus and whether it
+// shows at all, so that the game can tell the player about events by other
+// means (a desktop notice) while nobody looks, and poll less often.
 
 #include <functional>
 #include <memory>
@@ -14,6 +18,9 @@ namespace engine {
 
 class EventDispatcher;
 class SdlRenderer;
+
+// Raised (no data) whenever windowFocused() or windowVisible() changes.
+inline constexpr const char* kWindowStateChangedEvent = "Window State Changed";
 
 struct ContextAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
@@ -62,6 +69,22 @@ class View {
     // window is minimised) and with false when it comes back.
     void setBackgroundHandler(std::function<void(bool)> handler) { backgroundHandler_ = std::move(handler); }
 
+    // Whether the window has the input focus, and whether it shows at all
+    // (not minimised or hidden). A view starts focused and visible; a window
+    // reports its changes, a headless view changes only when the automation
+    // says so (its "window" command).
+    bool windowFocused() const { return focused_; }
+    bool windowVisible() const { return visible_; }
+    // Record what the platform (or the automation) reports; a change raises
+    // kWindowStateChangedEvent.
+    void setWindowFocused(bool focused);
+    void setWindowVisible(bool visible);
+
+    // Brings the window to the front with the input focus, restoring it when
+    // minimised (the player clicked one of the game's desktop notices). A
+    // headless view only counts as focused and visible again.
+    virtual void raiseWindow();
+
   protected:
     View(std::string name, std::unique_ptr<SdlRenderer> renderer);
 
@@ -72,6 +95,8 @@ class View {
     std::string name_;
     Size designSize_{768, 1024};
     FitPolicy policy_ = FitPolicy::ExactFit;
+    bool focused_ = true;
+    bool visible_ = true;
 };
 
 }  // namespace engine

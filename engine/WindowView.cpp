@@ -97,18 +97,36 @@ void WindowView::handleWindowEvent(const SDL_WindowEvent& window, EventDispatche
     Director::instance().setNeedsRedraw();
     switch (window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+            setWindowVisible(false);
             if (backgroundHandler_) backgroundHandler_(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            setWindowVisible(true);
             if (backgroundHandler_) backgroundHandler_(false);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            setWindowVisible(false);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            setWindowVisible(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setWindowFocused(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (mouseDown_) dispatcher.touchCancelled();
             mouseDown_ = false;
+            setWindowFocused(false);
             break;
         default:
             break;
     }
+}
+
+void WindowView::raiseWindow() {
+    // The focus and visibility follow from the window events this brings.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 bool WindowView::pollEvents(EventDispatcher& dispatcher) {

@@ -1,7 +1,8 @@
 #pragma once
 // A resizable desktop window. The mouse is the finger (left button), Escape
 // is the back key, closing the window ends the game, and minimising it sends
-// the application to the background.
+// the application to the background. Focus and visibility follow SDL's
+// window events.
 
 #include <SDL.h>
 
@@ -17,6 +18,7 @@ class WindowView : public View {
     ~WindowView() override;
     bool isHeadless() const override { return false; }
     bool pollEvents(EventDispatcher& dispatcher) override;
+    void raiseWindow() override;
 
   private:
     WindowView(const std::string& name, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);

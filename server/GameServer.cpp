@@ -31,10 +31,9 @@ bool GameServer::start(Catalog catalog, std::string& error) {
     ServerConfig http = config_;
     if (http.threads == 0 && Database::kindOf(options.file) == Database::Kind::PostgreSQL)
         http.threads = defaultSharedWorkerThreads();
-    http_ = std::make_unique<HttpServer>(http,
-                                         [service](std::string_view target, std::string_view authorization) {
-                                             return service->handle(target, authorization);
-                                         });
+    http_ = std::make_unique<HttpServer>(http, [service](const HttpRequest& request) {
+        return service->handle(request.target, request.authorization, request.ifNoneMatch);
+    });
     if (!http_->start(error)) {
         http_.reset();
         service_.reset();

@@ -29,6 +29,32 @@ std::string refusalOf(WorldContext& context, const std::function<bool()>& action
     return World::attempt(context, action) ? std::string() : context.notice.text();
 }
 
+// Whether an If-None-Match value names `etag` (a quoted validator): "*",
+// or one of its comma-separated entity tags, weak (W/"...") or strong
+// alike, since a read is served whenever the two are equivalent. An entry
+// that is no entity tag names nothing.
+bool namesValidator(std::string_view ifNoneMatch, std::string_view etag) {
+    size_t at = 0;
+    while (at < ifNoneMatch.size()) {
+        char next = ifNoneMatch[at];
+        if (next == ' ' || next == '\t' || next == ',') {
+            ++at;
+            continue;
+        }
+        if (next == '*') return true;
+        if (ifNoneMatch.substr(at, 2) == "W/") at += 2;
+        bool quoted = at < ifNoneMatch.size() && ifNoneMatch[at] == '"';
+        size_t close = quoted ? ifNoneMatch.find('"', at + 1) : std::string_view::npos;
+        if (close != std::string_view::npos && ifNoneMatch.substr(at, close + 1 - at) == etag) return true;
+        // On to the next entry: past the tag's closing quote, or past
+        // whatever this entry is.
+        size_t comma = ifNoneMatch.find(',', close == std::string_view::npos ? at : close);
+        if (comma == std::string_view::npos) return false;
+        at = comma + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 GameService::Owner GameService::ownerOfVillage(int village) {
@@ -74,11 +100,12 @@ GameService::GameService(World& world) : world_(world) {
     addForumRoutes();
 }
 
-Answer GameService::handle(std::string_view target, std::string_view authorization) {
+Answer GameService::handle(std::string_view target, std::string_view authorization,
+                           std::string_view ifNoneMatch) {
     // Only the token's hash travels on: the routes compare it with the
     // world's, and the token itself goes nowhere.
     const std::string tokenHash = Credentials::tokenHashOf(authorization);
-    return router_.route(target, tokenHash);
+    return router_.route(target, tokenHash, ifNoneMatch);
 }
 
 Answer GameService::failed() { return Answer::error(500, "the world could not be read or changed"); }
@@ -87,31 +114,45 @@ Answer GameService::unauthorized() {
     return Answer::error(401, "this request needs the bearer token of the player it acts for");
 }
 
+// The validator is worked out first, and the document only written when
+// the request does not hold that state already: most polls find nothing
+// new, and writing the document (with every player in it) is what costs.
 Answer GameService::ownState(const RouteArgs& args, int player) {
     if (args.credential().empty()) return unauthorized();
     std::string body;
+    std::string validator;
     bool allowed = false;
+    bool held = false;
     bool ok = world_.read([&](WorldContext& context) {
         allowed = Credentials::isPlayers(context, args.credential(), player);
-        if (allowed) body = StateDocument(context, player).write(false);
+        if (!allowed) return;
+        StateDocument state(context, player);
+        validator = state.validator();
+        held = namesValidator(args.ifNoneMatch(), validator);
+        if (!held) body = state.write(false);
     });
     if (!ok) return failed();
     if (!allowed) return unauthorized();
-    return Answer::json(std::move(body));
+    if (held) return Answer::notModified(std::move(validator));
+    return Answer::json(std::move(body)).with("ETag", std::move(validator));
 }
 
 Answer GameService::stateOf(int player, int64_t atLeast, bool withMap, const std::string& notice) {
     std::string body;
+    std::string validator;
     bool known = true;
     bool ok = world_.read(
         [&](WorldContext& context) {
             known = Villages(context).playerExists(player);
-            if (known) body = StateDocument(context, player).write(withMap, notice);
+            if (!known) return;
+            StateDocument state(context, player);
+            validator = state.validator();
+            body = state.write(withMap, notice);
         },
         atLeast);
     if (!ok) return failed();
     if (!known) return Answer::error(404, "no such player");
-    return Answer::json(std::move(body));
+    return Answer::json(std::move(body)).with("ETag", std::move(validator));
 }
 
 Answer GameService::timeOnly(int64_t time, const std::string& notice) {

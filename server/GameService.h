@@ -11,6 +11,11 @@
 // his state or an alliance forum he belongs to: a request without it is
 // answered 401 and changes nothing. What names no player (the names list,
 // the world, the public forum) and registration are open to anyone.
+//
+// Every answer with a player's state carries its validator as the ETag
+// (StateDocument::validator). A read of the state that names the current
+// one in If-None-Match is answered 304 without a body, and the document is
+// not even written then; an action is always answered in full.
 
 #include <functional>
 #include <string>
@@ -28,8 +33,10 @@ class GameService {
     explicit GameService(World& world);
 
     // The answer to a GET of `target` (the raw request target) sent with
-    // the value of its Authorization header (empty when it had none).
-    Answer handle(std::string_view target, std::string_view authorization = {});
+    // the values of its Authorization and If-None-Match headers (empty
+    // when it had none).
+    Answer handle(std::string_view target, std::string_view authorization = {},
+                  std::string_view ifNoneMatch = {});
 
   private:
     using Action = std::function<bool(WorldContext&, int actor)>;
@@ -63,7 +70,8 @@ class GameService {
     Answer names();
     Answer registration(const std::string& name, const std::string& code);
     Answer worldMap();
-    // The state of the player whose token the request carried and named.
+    // The state of the player whose token the request carried and named;
+    // 304 when the request's If-None-Match names its validator.
     Answer ownState(const RouteArgs& args, int player);
     // `notice` is the reason the action before it was refused, "" when it
     // was taken; so for the answers below.

@@ -86,6 +86,17 @@ std::optional<Answer> refusal(const http::request<http::empty_body>& request, bo
     return std::nullopt;
 }
 
+// Every value of a header that may come in several fields, joined into one
+// comma-separated list as HTTP reads them; "" when there is none.
+std::string joinedValues(const http::request<http::empty_body>& request, http::field name) {
+    std::string joined;
+    for (auto [field, end] = request.equal_range(name); field != end; ++field) {
+        if (!joined.empty()) joined += ", ";
+        joined.append(field->value().data(), field->value().size());
+    }
+    return joined;
+}
+
 // A head the parser could not read is answered 400; a peer that hung up
 // or ran out of time is not answered at all.
 bool isMalformed(const error_code& error) {
@@ -213,23 +224,24 @@ void HttpSession<Stream>::onHead(error_code error) {
     keepAlive_ = request.version() >= 11 && request.keep_alive() && !hasBody &&
                  requests_ < config.keepAliveRequests && config.keepAliveTimeout.count() > 0;
     if (std::optional<Answer> refused = refusal(request, hasBody, config)) return answer(std::move(*refused));
-    std::string target(request.target().data(), request.target().size());
+    Held held;
+    held.target.assign(request.target().data(), request.target().size());
     auto authorization = request.find(http::field::authorization);
-    std::string credential = authorization == request.end()
-                                 ? std::string()
-                                 : std::string(authorization->value().data(), authorization->value().size());
+    if (authorization != request.end())
+        held.authorization.assign(authorization->value().data(), authorization->value().size());
+    held.ifNoneMatch = joinedValues(request, http::field::if_none_match);
     parser_.reset();
-    dispatch(std::move(target), std::move(credential));
+    dispatch(std::move(held));
 }
 
 template <class Stream>
-void HttpSession<Stream>::dispatch(std::string target, std::string authorization) {
+void HttpSession<Stream>::dispatch(Held request) {
     phase_ = Phase::Working;
-    auto job = [self = this->shared_from_this(), target = std::move(target),
-                authorization = std::move(authorization)] {
+    auto job = [self = this->shared_from_this(), request = std::move(request)] {
         Answer made;
         try {
-            made = self->context_.handler(target, authorization);
+            made = self->context_.handler(
+                HttpRequest{request.target, request.authorization, request.ifNoneMatch});
         } catch (const std::exception& failure) {
             // Neither the target nor the header goes into the log: either
             // may carry a player's secret.
@@ -250,12 +262,17 @@ void HttpSession<Stream>::answer(Answer made) {
     Response& response = response_.emplace();
     response.version(11);
     response.result(made.status >= 100 && made.status <= 999 ? static_cast<unsigned>(made.status) : 500u);
-    response.set(http::field::content_type, made.contentType);
+    if (!made.contentType.empty()) response.set(http::field::content_type, made.contentType);
     if (made.status == 401) response.set(http::field::www_authenticate, "Bearer");
     if (made.status == 405) response.set(http::field::allow, "GET");
+    for (const auto& [name, value] : made.headers) response.set(name, value);
     response.keep_alive(keepAlive_);
-    response.body() = std::move(made.body);
-    response.prepare_payload();
+    // A 304 has no body, and no Content-Length either: that would give the
+    // length of the representation it stands for.
+    if (response.result() != http::status::not_modified) {
+        response.body() = std::move(made.body);
+        response.prepare_payload();
+    }
     beast::get_lowest_layer(stream_).expires_after(context_.config.writeTimeout);
     http::async_write(stream_, response, [self = this->shared_from_this()](error_code error, size_t) {
         self->onWritten(error);

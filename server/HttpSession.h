@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "server/HttpConnectionTable.h"
 #include "server/HttpWorkerPool.h"
@@ -38,9 +40,40 @@
 
 namespace server {
 
-// Makes the answer to a GET of the raw target with the value of its
-// Authorization header ("" when it had none). Runs on a worker thread.
-using HttpHandler = std::function<Answer(std::string_view target, std::string_view authorization)>;
+// What a GET hands on to the game: the raw target and the values of the
+// request headers the game reads, each "" when the request had none
+// (several If-None-Match fields come joined into one list, as HTTP reads
+// them).
+struct HttpRequest {
+    std::string_view target;
+    std::string_view authorization;
+    std::string_view ifNoneMatch;
+};
+
+// Makes the answer to a GET. Runs on a worker thread. It takes the whole
+// request, or only the target and the Authorization value: a handler of
+// that kind never sees a validator, so it answers every request in full.
+class HttpHandler {
+  public:
+    HttpHandler() = default;
+    template <class Function,
+              std::enable_if_t<!std::is_same_v<std::decay_t<Function>, HttpHandler> &&
+                                   std::is_invocable_r_v<Answer, Function&, const HttpRequest&>,
+                               int> = 0>
+    HttpHandler(Function function) : call_(std::move(function)) {}
+    template <class Function,
+              std::enable_if_t<std::is_invocable_r_v<Answer, Function&, std::string_view, std::string_view>,
+                               int> = 0>
+    HttpHandler(Function function)
+        : call_([function = std::move(function)](const HttpRequest& request) mutable {
+              return function(request.target, request.authorization);
+          }) {}
+
+    Answer operator()(const HttpRequest& request) const { return call_(request); }
+
+  private:
+    std::function<Answer(const HttpRequest&)> call_;
+};
 
 // What every connection shares with the listener that accepted it. The
 // listener outlives all of its connections.
@@ -76,7 +109,15 @@ class HttpSession : public HttpConnection, public std::enable_shared_from_this<H
     void awaitRequest();
     void readHead();
     void onHead(boost::beast::error_code error);
-    void dispatch(std::string target, std::string authorization);
+    // The target and the header values the game reads, kept until the
+    // worker is done with them.
+    struct Held {
+        std::string target;
+        std::string authorization;
+        std::string ifNoneMatch;
+    };
+
+    void dispatch(Held request);
     void answer(Answer answer);
     void onWritten(boost::beast::error_code error);
     void finish();

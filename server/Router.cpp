@@ -21,7 +21,8 @@ void Router::add(std::string_view pattern, Handler handler) {
     routes_.push_back(std::move(route));
 }
 
-Answer Router::route(std::string_view target, std::string_view credential) const {
+Answer Router::route(std::string_view target, std::string_view credential,
+                     std::string_view ifNoneMatch) const {
     std::optional<RequestPath> path = RequestPath::parse(target);
     if (!path) return Answer::error(400, "malformed request path");
     for (const Route& route : routes_) {
@@ -38,7 +39,7 @@ Answer Router::route(std::string_view target, std::string_view credential) const
                     400, "segment " + std::to_string(index + 1) + " must be a 32-bit decimal number");
             }
         }
-        return route.handler(RouteArgs(*path, credential));
+        return route.handler(RouteArgs(*path, credential, ifNoneMatch));
     }
     return Answer::error(404, "unknown request");
 }

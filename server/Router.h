@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/RequestPath.h"
@@ -17,27 +18,43 @@ namespace server {
 struct Answer {
     int status = 200;
     std::string body;
-    std::string contentType = "application/json";
+    std::string contentType = "application/json";  // none is written when empty
+    // Header fields beyond those the HTTP layer writes itself, such as the
+    // ETag of a player's state.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 
     static Answer json(std::string body) { return {200, std::move(body), "application/json"}; }
     static Answer error(int status, std::string message) {
         return {status, std::move(message) + "\n", "text/plain"};
     }
+    // 304: the representation the request's validator names is still the
+    // current one. It has no body and no type, only the validator again.
+    static Answer notModified(std::string etag) { return Answer{304, {}, {}}.with("ETag", std::move(etag)); }
+
+    Answer with(std::string name, std::string value) && {
+        headers.emplace_back(std::move(name), std::move(value));
+        return std::move(*this);
+    }
 };
 
 class RouteArgs {
   public:
-    RouteArgs(const RequestPath& path, std::string_view credential) : path_(path), credential_(credential) {}
+    RouteArgs(const RequestPath& path, std::string_view credential, std::string_view ifNoneMatch = {})
+        : path_(path), credential_(credential), ifNoneMatch_(ifNoneMatch) {}
     // Only called for segments the pattern declares as numbers.
     int number(size_t index) const { return path_.integer(index).value_or(0); }
     const std::string& text(size_t index) const { return path_.text(index); }
     // What the request carried to say who sent it, as the router's caller
     // gave it; the router itself never looks at it.
     std::string_view credential() const { return credential_; }
+    // The request's If-None-Match value as it came ("" without one): the
+    // validators of what the sender holds already.
+    std::string_view ifNoneMatch() const { return ifNoneMatch_; }
 
   private:
     const RequestPath& path_;
     std::string_view credential_;
+    std::string_view ifNoneMatch_;
 };
 
 class Router {
@@ -45,7 +62,8 @@ class Router {
     using Handler = std::function<Answer(const RouteArgs&)>;
 
     void add(std::string_view pattern, Handler handler);
-    Answer route(std::string_view target, std::string_view credential = {}) const;
+    Answer route(std::string_view target, std::string_view credential = {},
+                 std::string_view ifNoneMatch = {}) const;
 
   private:
     enum class Part { Literal, Number, Text };

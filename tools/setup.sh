@@ -21,6 +21,7 @@ ARDENMARK_PACKAGES=(
     sox libsox-fmt-mp3 lame openssl ca-certificates
     sqlite3 curl jq
     libcairo2-dev libpng-dev
+    libnotify-dev libglib2.0-dev dbus-daemon dbus
 )
 
 ARDENMARK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/LiveState.h"
 #include "app/LoadingScene.h"
 #include "engine/Audio.h"
+#include "engine/DesktopNotices.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -88,6 +90,11 @@ bool AppDelegate::onLaunched() {
     if (!prepareFiles() || !configureView() || !connectServer()) return false;
     openAudio();
     if (registerScenes_) registerScenes_();
+    DesktopNotices::instance().setApplicationName("Ardenmark");
+    DesktopNotices::instance().setIcon("ardenmark");
+    // Before the first state of this run, so that news is told against
+    // what the store held when the game last ran.
+    LiveState::instance().start();
     Director::instance().run(LoadingScene::createScene());
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/LiveState.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
 #include "net/Http.h"
@@ -62,6 +63,8 @@ void GameManager::connectLowerFloors() {
         game->setCropProd(account.cropProd);
     });
     MiniDialogLayer::setDefaultReload([] { ServerSide::getInstance()->updateGameData(); });
+    // Each state imported may bring news and new end times.
+    Http::getInstance()->setImportHandler([] { LiveState::instance().stateImported(); });
     // Why the server did not take an action, above the screen where it was made.
     Http::getInstance()->setNoticeHandler(
         [](const std::string& notice) { MiniDialogLayer::showNotice(notice); });

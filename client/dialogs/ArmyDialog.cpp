@@ -226,7 +226,16 @@ void ArmyDialog::tick(const std::vector<Countdown>& countdowns, OnArrival onArri
             label->setText(GameUtilities::FormatTimeInterval(left));
             continue;
         }
-        if (onArrival == OnArrival::AskForState) ServerSide::getInstance()->updateGameData();
+        if (onArrival == OnArrival::AskForState) askForStateOnArrival();
         label->removeFromParent();
     }
+}
+
+// The screen beneath keeps an open overview through the state the arrival
+// brings, so the overview shows that state itself: a fresh one takes its
+// place once the answer is in.
+void ArmyDialog::askForStateOnArrival() {
+    ServerSide::getInstance()->updateGameData(lifetime_.guard([this](const RequestOutcome& outcome) {
+        if (outcome.done() && parent()) ui::replaceDialog(*this, ArmyDialog::createDialog());
+    }));
 }

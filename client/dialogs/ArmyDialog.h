@@ -16,6 +16,7 @@
 #include "engine/ScrollView.h"
 #include "store/Movement.h"
 #include "ui/DialogLayer.h"
+#include "util/Lifetime.h"
 
 class ArmyDialog : public DialogLayer {
   public:
@@ -63,6 +64,10 @@ class ArmyDialog : public DialogLayer {
     void addStationed(const std::string& icon, int village, int player, int index, int tag,
                       void (ArmyDialog::*open)(engine::Node*));
     void tick(const std::vector<Countdown>& countdowns, OnArrival onArrival);
+    void askForStateOnArrival();
 
     int village_ = 0;
+    // Lives as long as the overview: an answer that comes after it has
+    // gone finds no overview to renew.
+    Lifetime lifetime_;
 };

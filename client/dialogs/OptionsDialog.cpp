@@ -15,6 +15,7 @@
 #include "ui/MiniDialogLayer.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
+#include "util/Preferences.h"
 
 using engine::Vec2;
 
@@ -40,6 +41,22 @@ const OpenerRow kOpenerRows[] = {
     {"Plus + Production + Shield", 488, 2, &OptionsDialog::showPlusDialog},
     {"Buy Resources", 426, 1, &OptionsDialog::showBuyResourcesDialog},
 };
+
+// The switches below them, each showing how it stands; a tap turns it over.
+struct SwitchRow {
+    const char* caption;
+    float y;
+    int style;
+    bool (*isOn)();
+    void (*set)(bool);
+};
+
+const SwitchRow kSwitchRows[] = {
+    {"Desktop Notices", 364, 2, &Preferences::desktopNotices, &Preferences::setDesktopNotices},
+    {"Sound", 302, 1, &Preferences::sound, &Preferences::setSound},
+};
+
+constexpr const char* kSwitchesName = "switches";
 
 }  // namespace
 
@@ -74,7 +91,28 @@ bool OptionsDialog::init() {
             row.style));
     }
     ui::addActions(*this, std::move(buttons));
+    showSwitches();
     return true;
+}
+
+// The switches act on this device alone, so they are no action buttons: a
+// rename under way leaves them where they are.
+void OptionsDialog::showSwitches() {
+    if (engine::Node* shown = findChildByName(kSwitchesName)) removeChild(shown);
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    menu->setName(kSwitchesName);
+    for (const SwitchRow& row : kSwitchRows) {
+        std::string caption = std::string(row.caption) + (row.isOn() ? ": On" : ": Off");
+        menu->addItem(TableCell::buttonCell(
+            caption,
+            [this, &row](engine::Node*) {
+                row.set(!row.isOn());
+                showSwitches();
+            },
+            Vec2(kRowX, row.y), row.style));
+    }
+    addChild(std::move(menu), ui::kTextZ);
 }
 
 // The server takes the name as it is; the answer rebuilds the scene with it,

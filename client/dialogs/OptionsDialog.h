@@ -2,7 +2,8 @@
 // The options of the current village, opened by the main menu's options
 // button: renaming the village, and the way to its resource overview, the
 // boosts and the resource market. Each of the three openers puts its
-// dialog in the place of this one.
+// dialog in the place of this one. Below them two switches turn the
+// desktop notices and the sound on and off (util/Preferences.h).
 //
 // The rename sends the edit box's text as typed (also empty or unchanged)
 // and closes the dialog; the new name shows once the server's answer has
@@ -28,6 +29,7 @@ class OptionsDialog : public DialogLayer {
     engine::EditBox* nameInput = nullptr;
 
   protected:
+    void showSwitches();
     // A name taken closes the dialog; a refused one stays to be mended.
     void actionAnswered(const RequestOutcome& outcome) override;
 };

@@ -7,11 +7,8 @@
 #include "engine/ProgressBar.h"
 #include "rules/Economy.h"
 #include "rules/Saturate.h"
-#include "rules/WorldSpeed.h"
-#include "store/ArmyModel.h"
-#include "store/BuildingModel.h"
-#include "store/UnitModel.h"
 #include "store/VillageModel.h"
+#include "store/VillageProduction.h"
 #include "ui/Look.h"
 #include "ui/TableCell.h"
 #include "util/GameUtilities.h"
@@ -41,30 +38,23 @@ std::unique_ptr<VillageResourcesDialog> VillageResourcesDialog::createDialog() {
     return dialog;
 }
 
+// The production a boost raises is shown raised while the boost runs, as
+// the server then produces it.
 VillageResourcesDialog::Figures VillageResourcesDialog::figuresOf(int village) {
-    // Summed wide and saturated once, so that no partial sum overflows.
-    int64_t production[rules::kResourceCount] = {};
-    for (const Build& field : BuildingModel::getBuildingsIn(village, 0)) {
-        int resource = rules::fieldResource(field.building);
-        if (resource >= 0) production[resource] += rules::fieldProduction(field.level);
-    }
-    int64_t army = 0;
-    for (const Army& group : ArmyModel::getArmiesIn(village))
-        army += rules::armyUpkeep(group.count, UnitModel::Instance()->getUnitById(group.unit).crop);
-    int64_t population = 0;
-    for (const Build& build : BuildingModel::getVillageBuildings(village))
-        population +=
-            rules::populationUpkeep(build.level, BuildingModel::getBuilding(build.building).popelation);
-
+    const VillageProduction production = VillageProduction::of(village);
+    GameManager* game = GameManager::getInstance();
+    const int64_t boostEnds[rules::kResourceCount] = {game->getWoodProd(), game->getStoneProd(),
+                                                      game->getIronProd(), game->getCropProd()};
+    const int64_t now = Session::serverNow();
     // Per hour of the world: the server multiplies every rate by its speed.
     // The balance is made of the scaled figures, so that the rows shown
     // add up.
     const double speed = Session::worldSpeed();
     Figures figures;
     for (int resource = 0; resource < rules::kResourceCount; ++resource)
-        figures.production[resource] = rules::worldRate(rules::saturate(production[resource]), speed);
-    figures.army = rules::worldRate(rules::saturate(army), speed);
-    figures.population = rules::worldRate(rules::saturate(population), speed);
+        figures.production[resource] = production.fieldsPerHour(resource, speed, boostEnds[resource] > now);
+    figures.army = production.armyPerHour(speed);
+    figures.population = production.populationPerHour(speed);
     figures.netCrop = rules::saturate(static_cast<int64_t>(figures.production[rules::kCrop]) - figures.army -
                                       figures.population);
     return figures;

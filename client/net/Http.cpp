@@ -17,7 +17,10 @@
 namespace {
 
 const char* const kRegistrationRoute = "game/register";
+// The one request a validator is named with: the player's own state.
+const char* const kStateRoute = "game/player";
 constexpr long kUnauthorized = 401;
+constexpr long kNotModified = 304;
 
 std::string& baseUrl() {
     static std::string url;
@@ -26,9 +29,9 @@ std::string& baseUrl() {
 
 void raise(const char* event) { engine::Director::instance().eventDispatcher().dispatchCustomEvent(event); }
 
-RequestOutcome fail(const std::string& reason) {
+RequestOutcome fail(const std::string& reason, Http::Failure failure = Http::Failure::Announced) {
     engine::log(engine::LogLevel::Warning, "http", reason);
-    raise(events::kUpdateFailed);
+    if (failure == Http::Failure::Announced) raise(events::kUpdateFailed);
     return {RequestOutcome::Kind::Failed, ""};
 }
 
@@ -64,19 +67,29 @@ const std::string& Http::getBaseUrl() { return baseUrl(); }
 void Http::setTransport(Transport transport) {
     transport_ = std::move(transport);
     awaitingToken_.clear();
+    stateValidator_.clear();
 }
 
 void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(handler); }
 
 void Http::setNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
 
-void Http::sendRequest(std::string route, std::string arguments, OnAnswer onAnswer) {
-    dispatch(Sent{std::move(route), std::move(arguments), std::move(onAnswer)});
+void Http::setImportHandler(ImportHandler handler) { importHandler_ = std::move(handler); }
+
+void Http::sendRequest(std::string route, std::string arguments, OnAnswer onAnswer, Failure failure) {
+    Sent sent;
+    sent.route = std::move(route);
+    sent.arguments = std::move(arguments);
+    sent.onAnswer = std::move(onAnswer);
+    sent.failure = failure;
+    dispatch(std::move(sent));
 }
 
 void Http::dispatch(Sent sent) {
-    Request request{baseUrl() + "/" + sent.route + sent.arguments, ""};
+    Request request{baseUrl() + "/" + sent.route + sent.arguments, "", ""};
     if (AccessToken::has()) request.authorization = "Bearer " + AccessToken::get();
+    sent.validator = sent.route == kStateRoute ? stateValidator_ : "";
+    request.validator = sent.validator;
     std::string route = sent.route;
     BodyCallback done = [sent = std::move(sent)](const Response& response) mutable {
         Http::getInstance()->complete(std::move(sent), response);
@@ -91,6 +104,7 @@ void Http::dispatch(Sent sent) {
 void Http::engineTransport(const Request& request, const std::string& route, BodyCallback done) {
     engine::HttpClient::Headers headers;
     if (!request.authorization.empty()) headers.push_back("Authorization: " + request.authorization);
+    if (!request.validator.empty()) headers.push_back("If-None-Match: " + request.validator);
     engine::HttpClient::instance().get(
         request.url, std::move(headers),
         [route, done = std::move(done)](const engine::HttpResponse& response) {
@@ -100,13 +114,15 @@ void Http::engineTransport(const Request& request, const std::string& route, Bod
                 engine::log(engine::LogLevel::Warning, "http", response.error + " for " + route);
                 return done(Response());
             }
-            if (response.status < 200 || response.status >= 300) {
+            if ((response.status < 200 || response.status >= 300) && response.status != kNotModified) {
                 std::string status = "status " + std::to_string(response.status) + " for " + route;
                 auto level =
                     response.status == kUnauthorized ? engine::LogLevel::Warning : engine::LogLevel::Info;
                 engine::log(level, "http", status);
             }
-            done(Response(response.status, response.body));
+            Response answer(response.status, response.body);
+            answer.validator = response.header("ETag");
+            done(answer);
         });
 }
 
@@ -117,44 +133,72 @@ void Http::complete(Sent sent, const Response& response) {
         // A refused token: whatever the body holds, it is no document of the
         // game. The first refusal of a request asks for a new token.
         if (!registration && !sent.repeated && Session::hasPlayer()) return awaitNewToken(std::move(sent));
-        outcome = fail("the server did not take the device's credentials");
+        outcome = fail("the server did not take the device's credentials", sent.failure);
         outcome.unauthorized = true;
+    } else if (response.status == kNotModified) {
+        // Only a request that named a validator may be told that nothing
+        // changed; a 304 to any other has nothing to go by.
+        if (sent.validator.empty()) {
+            outcome = fail("an answer of no content to a request that named no state", sent.failure);
+        } else {
+            outcome.unchanged = true;
+        }
     } else {
-        outcome = handle(response.body, registration ? AnswerTo::Registration : AnswerTo::OtherRequest);
+        outcome = handle(response.body, registration ? AnswerTo::Registration : AnswerTo::OtherRequest,
+                         sent.failure);
+        keepValidator(sent, response, outcome);
     }
     if (sent.onAnswer) sent.onAnswer(outcome);
 }
 
+// The validator goes with the state it names: kept when a state came with
+// one, forgotten when the player's own state came without one (or could
+// not be stored), and forgotten for a new player.
+void Http::keepValidator(const Sent& sent, const Response& response, const RequestOutcome& outcome) {
+    if (sent.route == kRegistrationRoute) {
+        stateValidator_.clear();
+        return;
+    }
+    bool imported = outcome.kind != RequestOutcome::Kind::Failed;
+    if (imported && !response.validator.empty()) {
+        stateValidator_ = response.validator;
+    } else if (sent.route == kStateRoute || !imported) {
+        stateValidator_.clear();
+    }
+}
+
 void Http::onHttpRequestCompleted(std::string body, AnswerTo answerTo) { handle(std::move(body), answerTo); }
 
-RequestOutcome Http::handle(std::string body, AnswerTo answerTo) {
-    if (body.empty()) return fail("no answer");
+RequestOutcome Http::handle(std::string body, AnswerTo answerTo, Failure failure) {
+    if (body.empty()) return fail("no answer", failure);
     // Whatever follows the document's last closing bracket (a proxy's
     // trailer, stray bytes) is not part of it.
     size_t last = body.find_last_of("]}");
-    if (last == std::string::npos) return fail("the answer is not JSON");
+    if (last == std::string::npos) return fail("the answer is not JSON", failure);
     body.resize(last + 1);
     rapidjson::Document document;
-    if (!json::parse(body, document)) return fail("the answer is not JSON");
+    if (!json::parse(body, document)) return fail("the answer is not JSON", failure);
 
     if (document.IsArray()) {
         if (namesHandler_) namesHandler_(document);
         raise(events::kDataUpdated);
         return {};
     }
-    if (!document.IsObject()) return fail("the answer is neither a list nor an object");
+    if (!document.IsObject()) return fail("the answer is neither a list nor an object", failure);
     // An error page or any other answer that happens to hold a player id
     // must not make this device that player.
     if (answerTo == AnswerTo::Registration) return onRegistrationAnswer(document);
     std::string notice = noticeOf(document);
-    if (!notice.empty()) return onRefusal(document, notice);
+    if (!notice.empty()) return onRefusal(document, notice, failure);
     if (!StateImport::import(document)) return {RequestOutcome::Kind::Failed, ""};
+    if (importHandler_) importHandler_();
     return {};
 }
 
-RequestOutcome Http::onRefusal(const rapidjson::Value& document, const std::string& notice) {
+RequestOutcome Http::onRefusal(const rapidjson::Value& document, const std::string& notice, Failure failure) {
     if (!StateImport::import(document, StateImport::Announce::No))
-        return fail("the store refused the answer");
+        return fail("the store refused the answer", failure);
+    if (importHandler_) importHandler_();
     engine::log(engine::LogLevel::Info, "http", "the server refused the action");
     if (noticeHandler_) noticeHandler_(notice);
     return {RequestOutcome::Kind::Refused, notice};
@@ -206,11 +250,14 @@ void Http::awaitNewToken(Sent sent) {
     }
     engine::log(engine::LogLevel::Info, "http", "the server asks for a new token; registering again");
     std::string arguments = "/" + url_encode(name) + "/" + url_encode(code);
-    dispatch(
-        Sent{kRegistrationRoute, std::move(arguments), [this, player, name](const RequestOutcome& outcome) {
-                 if (outcome.done() && Session::playerId() == player) DeviceAccount::remember(player, name);
-                 onNewToken(outcome, player);
-             }});
+    Sent registration;
+    registration.route = kRegistrationRoute;
+    registration.arguments = std::move(arguments);
+    registration.onAnswer = [this, player, name](const RequestOutcome& outcome) {
+        if (outcome.done() && Session::playerId() == player) DeviceAccount::remember(player, name);
+        onNewToken(outcome, player);
+    };
+    dispatch(std::move(registration));
 }
 
 // The same player with a new token: every waiting request goes again. A
@@ -225,7 +272,7 @@ void Http::onNewToken(const RequestOutcome& outcome, int previousPlayer) {
             dispatch(std::move(sent));
             continue;
         }
-        RequestOutcome failed = fail("the request could not be sent with a new token");
+        RequestOutcome failed = fail("the request could not be sent with a new token", sent.failure);
         failed.unauthorized = outcome.unauthorized || outcome.kind == RequestOutcome::Kind::Refused;
         if (sent.onAnswer) sent.onAnswer(failed);
     }

@@ -32,6 +32,18 @@
 // register with, fails like a request that got no answer. A server that
 // never answers 401 is never asked to register the player again.
 //
+// Asking cheaply. A server may name the state it answers with a validator
+// (the answer's ETag). The device keeps the validator of the state it last
+// imported and names it when it asks for its player's state again
+// (If-None-Match); a server that finds the state unchanged answers 304 with
+// no body, and that request is done with nothing imported and nothing
+// announced. A state answer without a validator forgets the one kept, so a
+// server that sends none is always asked in full.
+//
+// In the background. A request the player did not make (a poll) may be sent
+// quietly: its failure raises no "Update Failed" (the screens show no
+// connection error for it); its caller still hears Failed.
+//
 // The log names a request by its route alone: the arguments carry names,
 // message texts and the player code, which have no place in a log file, and
 // the token never goes there either.
@@ -55,6 +67,8 @@ class Http {
     struct Response {
         long status = 200;
         std::string body;
+        // The state's validator, as the answer's ETag gave it; "" for none.
+        std::string validator;
 
         Response() = default;
         Response(std::string text) : body(std::move(text)) {}  // NOLINT: a body alone is a 200
@@ -68,12 +82,21 @@ class Http {
     struct Request {
         std::string url;
         std::string authorization;
+        // The validator of the state the device holds, sent as
+        // If-None-Match; "" to ask in full.
+        std::string validator;
     };
     using Transport = std::function<void(const Request& request, BodyCallback done)>;
     // Receives every names list (a JSON array) before "Data Updated".
     using NamesHandler = std::function<void(const rapidjson::Value& list)>;
     // Shows a refusal's notice to the player.
     using NoticeHandler = std::function<void(const std::string& notice)>;
+    // Hears that a state document has been written into the store, whether
+    // it was announced or not.
+    using ImportHandler = std::function<void()>;
+    // How a request's failure is told: to everyone ("Update Failed"), or to
+    // its caller alone.
+    enum class Failure { Announced, Quiet };
     // The request an answer belongs to, as far as the answer's use depends
     // on it.
     enum class AnswerTo { Registration, OtherRequest };
@@ -87,7 +110,7 @@ class Http {
     static const std::string& getBaseUrl();
 
     // Replaces the network; an empty function puts the engine's HTTP client
-    // back. The engine transport hands on the status and body of every
+    // back, and forgets the validator kept. The engine transport hands on the status and body of every
     // answer that arrived (a status outside 2xx is logged): an error page
     // normally fails to parse, and a JSON body is used as it is. A failed
     // transfer gives the empty body.
@@ -96,12 +119,17 @@ class Http {
     void setNamesHandler(NamesHandler handler);
     // Without a handler a notice is only logged.
     void setNoticeHandler(NoticeHandler handler);
+    void setImportHandler(ImportHandler handler);
+    // The validator kept for the player's state; "" when there is none.
+    const std::string& stateValidator() const { return stateValidator_; }
+    void forgetStateValidator() { stateValidator_.clear(); }
 
     // Sends GET base URL + "/" + route + arguments and returns at once. The
     // route is the request's literal head, such as "messages/create"; the
     // arguments are its segments, each after a "/". `onAnswer`, when given,
     // hears what became of this request once its answer has been handled.
-    void sendRequest(std::string route, std::string arguments, OnAnswer onAnswer = {});
+    void sendRequest(std::string route, std::string arguments, OnAnswer onAnswer = {},
+                     Failure failure = Failure::Announced);
 
     // An answer that belongs to no request this layer sent (tests, and
     // answers delivered by hand): handled like any other, told to no one.
@@ -114,15 +142,20 @@ class Http {
         std::string route;
         std::string arguments;
         OnAnswer onAnswer;
+        Failure failure = Failure::Announced;
         bool repeated = false;
+        // The validator this request named; "" when it asked in full.
+        std::string validator;
     };
 
     Http() = default;
     void dispatch(Sent sent);
     void complete(Sent sent, const Response& response);
-    RequestOutcome handle(std::string body, AnswerTo answerTo);
+    RequestOutcome handle(std::string body, AnswerTo answerTo, Failure failure = Failure::Announced);
+    // A state answer's validator is kept with the state it names.
+    void keepValidator(const Sent& sent, const Response& response, const RequestOutcome& outcome);
     RequestOutcome onRegistrationAnswer(const rapidjson::Value& document);
-    RequestOutcome onRefusal(const rapidjson::Value& document, const std::string& notice);
+    RequestOutcome onRefusal(const rapidjson::Value& document, const std::string& notice, Failure failure);
     // The 401 road: registers again and sends the waiting requests anew.
     void awaitNewToken(Sent sent);
     void onNewToken(const RequestOutcome& outcome, int previousPlayer);
@@ -131,6 +164,8 @@ class Http {
     Transport transport_;
     NamesHandler namesHandler_;
     NoticeHandler noticeHandler_;
+    ImportHandler importHandler_;
+    std::string stateValidator_;
     // The requests that met a 401, waiting for the registration sent again.
     std::vector<Sent> awaitingToken_;
 };

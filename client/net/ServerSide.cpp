@@ -31,8 +31,8 @@ class Path {
         arguments_ += composed_segment(value);
         return *this;
     }
-    void send(OnAnswer onAnswer) {
-        Http::getInstance()->sendRequest(head_, std::move(arguments_), std::move(onAnswer));
+    void send(OnAnswer onAnswer, Http::Failure failure = Http::Failure::Announced) {
+        Http::getInstance()->sendRequest(head_, std::move(arguments_), std::move(onAnswer), failure);
     }
 
   private:
@@ -68,6 +68,10 @@ void ServerSide::getWorldData(OnAnswer onAnswer) { Path("game/world").send(std::
 
 void ServerSide::updateGameData(OnAnswer onAnswer) {
     Path("game/player").number(playerId()).send(std::move(onAnswer));
+}
+
+void ServerSide::pollGameData(OnAnswer onAnswer) {
+    Path("game/player").number(playerId()).send(std::move(onAnswer), Http::Failure::Quiet);
 }
 
 void ServerSide::newBuilding(Build build, OnAnswer onAnswer) {

@@ -29,6 +29,9 @@ class ServerSide {
     void registerPlayer(std::string name, std::string code, OnAnswer onAnswer = {});
     void getWorldData(OnAnswer onAnswer = {});
     void updateGameData(OnAnswer onAnswer = {});
+    // The same request sent in the background: its failure is told to the
+    // caller alone, not announced to the screens.
+    void pollGameData(OnAnswer onAnswer = {});
 
     // Buildings and villages.
     void newBuilding(Build build, OnAnswer onAnswer = {});

@@ -78,6 +78,10 @@ bool StateImport::import(const rapidjson::Value& document, Announce announce) {
         }
         importWorldSpeed(document);
         if (playerState) importAccount(document);
+        // The stocks just stored were true at the document's time; without
+        // one (-1) they show as stored, not counted on from an older base.
+        if (playerState)
+            Session::setStocksTime(GameUtilities::DateTimeFromText(json::getString(document, "time")));
     }
     announceIt(events::kDataUpdated);
     return true;

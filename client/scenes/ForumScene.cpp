@@ -13,6 +13,7 @@
 #include "net/ServerSide.h"
 #include "store/ForumModel.h"
 #include "store/PlayerModel.h"
+#include "ui/DialogLayer.h"
 #include "ui/Look.h"
 #include "ui/ScreenFrame.h"
 #include "ui/TableCell.h"
@@ -70,15 +71,11 @@ void addForumBar(engine::Layer& layer, engine::MenuItem::Callback back, engine::
     layer.addChild(std::move(menu), kContentZ);
 }
 
+// A writing dialog that has sent is busy until its answer comes, so it goes
+// with the rest.
 AddPostDialog* clearForumScreen(engine::Layer& layer) {
-    AddPostDialog* kept = AddPostDialog::openIn(layer);
-    if (kept && kept->hasSent()) kept = nullptr;
-    std::vector<Node*> leaving;
-    for (const auto& child : layer.children()) {
-        if (child.get() != kept) leaving.push_back(child.get());
-    }
-    for (Node* child : leaving) layer.removeChild(child);
-    return kept;
+    DialogLayer::removeAllButOpenDialogs(layer);
+    return AddPostDialog::openIn(layer);
 }
 
 ForumScene::~ForumScene() { stopListening(); }

@@ -67,8 +67,8 @@ class ForumScene : public engine::Layer {
     // Shows what ForumModel still holds and asks for the public forum.
     bool init();
 
-    // Rebuilds the screen from ForumModel. An open dialog that has not sent
-    // its post stays, with what the player has typed.
+    // Rebuilds the screen from ForumModel. An open dialog that is not busy
+    // (a post not yet sent) stays, with what the player has typed.
     void showAllThreads(engine::Node* sender);
     // The "General" / "Alliance" switch; the forum on show is disabled.
     std::unique_ptr<engine::Node> getTopSwitch(int forum);
@@ -111,8 +111,9 @@ class ForumScene : public engine::Layer {
 // left of the bar and the add button at its right.
 void addForumBar(engine::Layer& layer, engine::MenuItem::Callback back, engine::MenuItem::Callback add);
 
-// Removes every child of `layer` but a writing dialog that has not sent its
-// post, which stays with what the player typed; returns that dialog, or
-// null without one. A dialog that has sent goes with the rest: the answer
-// it waited for is what rebuilds the screen.
+// Removes every child of `layer` but the open dialogs that are not busy
+// (DialogLayer::removeAllButOpenDialogs), such as a writing dialog that has
+// not sent its post, which stays with what the player typed; returns that
+// writing dialog, or null without one. A dialog that has sent goes with the
+// rest: the answer it waited for is what rebuilds the screen.
 AddPostDialog* clearForumScreen(engine::Layer& layer);

@@ -22,6 +22,7 @@
 #include "store/BuildingModel.h"
 #include "store/MapModel.h"
 #include "store/VillageModel.h"
+#include "ui/DialogLayer.h"
 #include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
 #include "ui/Sound.h"
@@ -78,10 +79,10 @@ bool readSquareName(const std::string& name, int& x, int& y) {
     return std::sscanf(name.c_str(), "%d,%d", &x, &y) == 2;
 }
 
-// Where the view stood when an answer made the map replace itself: the
+// Where the view stood when an answer made the map rebuild itself: the
 // village the map showed and the view's centre from that village's square,
 // in points, so that the spot stays put even when the window has grown or
-// shrunk. The copy takes it as it opens.
+// shrunk. The new grid takes it as it opens.
 struct KeptView {
     int villageId = 0;
     Vec2 fromVillage;
@@ -91,6 +92,13 @@ std::optional<KeptView> keptView;
 }  // namespace
 
 MapScene::~MapScene() { stopListening(); }
+
+void MapScene::onEnter() {
+    Layer::onEnter();
+    if (!refreshPending_) return;
+    refreshPending_ = false;
+    refresh();
+}
 
 void MapScene::onExit() {
     stopListening();
@@ -244,6 +252,10 @@ void MapScene::keepView() const {
 }
 
 void MapScene::update(float) {
+    if (refreshPending_) {
+        refreshPending_ = false;
+        refresh();
+    }
     showSquaresInView();
     showBackgroundAroundTheGrid();
 }
@@ -374,13 +386,24 @@ void MapScene::openSquare(int x, int y) {
     if (auto dialog = VillageDialog::createDialog(x, y)) addChild(std::move(dialog), ui::kDialogZ);
 }
 
-// Called from inside the "Data Updated" dispatch: every listener goes first,
-// so that nothing of the leaving map reacts to anything more.
-void MapScene::reload(Node*) {
+// Called from inside the "Data Updated" dispatch; the rebuild waits for the
+// map's next update, as on the village screen (MasterScene::reload), which
+// comes before the frame is drawn.
+void MapScene::reload(Node*) { refreshPending_ = true; }
+
+// The map stays the running screen and rebuilds in place: everything but
+// the open dialogs goes (the grid with its touch listener too), and the new
+// grid opens where the old one was scrolled to. The map's own listeners stay
+// with the layer, so no other screen is left behind to hear anything more.
+void MapScene::refresh() {
     keepView();
-    engine::Director::instance().eventDispatcher().removeAllListeners();
-    stopListening();
-    GameManager::getInstance()->runScene(GameManager::kWorldMap);
+    DialogLayer::removeAllButOpenDialogs(*this);
+    scrollView_ = nullptr;
+    background_ = nullptr;
+    pool_.clear();
+    showTitleAndBackground();
+    drawMap();
+    MenuLayer::refreshIn(parent());
 }
 
 // One box at a time, however many failures arrive; its "Reload" is the

@@ -22,9 +22,11 @@
 // tile of its own. The leather background is drawn only while the grid
 // leaves part of the view uncovered.
 //
-// Like the village scene, the map never patches itself: every "Data
-// Updated" replaces it with a fresh copy. The copy opens where the old one
-// was scrolled to, as long as it shows the same village.
+// Like the village scene, the map rebuilds itself in place on every "Data
+// Updated": a new grid from the store, which opens where the old one was
+// scrolled to as long as it shows the same village, under the dialogs the
+// player has open (a square's dialog stays with what it holds; a busy one
+// goes with the old grid, see DialogLayer::removeAllButOpenDialogs).
 
 #include <memory>
 #include <vector>
@@ -74,12 +76,17 @@ class MapScene : public engine::Layer {
     // across or up and down.
     bool isMoved(const engine::Touch& touch) const;
 
-    // "Data Updated" and "Update Failed".
+    // "Data Updated" (the rebuild in place, at the next update) and "Update
+    // Failed".
     void reload(engine::Node* sender);
     void showNetworkError(engine::Node* sender);
 
-    // Every frame: brings the pooled tiles to the squares in view.
+    // Every frame: rebuilds the map when reload asked for it, and brings the
+    // pooled tiles to the squares in view.
     void update(float dt) override;
+    // A screen that heard of new state before it came on (two answers in
+    // one frame) shows that state as it enters, before anyone looks at it.
+    void onEnter() override;
     void onExit() override;
 
     engine::Size visibleSize() const { return visibleSize_; }
@@ -101,6 +108,7 @@ class MapScene : public engine::Layer {
         int row = -1;
     };
 
+    void refresh();
     void showTitleAndBackground();
     void listen();
     void stopListening();
@@ -111,7 +119,7 @@ class MapScene : public engine::Layer {
     // Where the view opens (see the class comment); takes what keepView
     // left for this copy.
     engine::Vec2 openingOffset();
-    // Remembers where the view stands, for the copy that replaces this map.
+    // Remembers where the view stands, for the grid that replaces this one.
     void keepView() const;
     // Moves the pool to the squares the current offset shows; does nothing
     // while they already are.
@@ -144,6 +152,8 @@ class MapScene : public engine::Layer {
     int poolRows_ = 0;
     int shownColumn_ = -1;
     int shownRow_ = -1;
+    // A rebuild asked for by reload, for the next update.
+    bool refreshPending_ = false;
 
     std::shared_ptr<engine::TouchListener> touchListener_;
     std::shared_ptr<engine::CustomListener> updatedListener_;

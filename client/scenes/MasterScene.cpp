@@ -1,8 +1,10 @@
 #include "scenes/MasterScene.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/GameManager.h"
+#include "app/LiveState.h"
 #include "dialogs/NewBuildingsDialog.h"
 #include "dialogs/UpgradeBuildingDialog.h"
 #include "engine/Director.h"
@@ -20,11 +22,13 @@
 #include "store/PlayerModel.h"
 #include "store/QueueModel.h"
 #include "store/VillageModel.h"
+#include "ui/DialogLayer.h"
 #include "ui/Labels.h"
 #include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
 #include "ui/Sound.h"
 #include "util/GameUtilities.h"
+#include "util/Session.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -48,6 +52,16 @@ constexpr float kVillageNameInsetWithArrows = 214;
 // Slot 21, the strip along the village front.
 constexpr engine::Rect kFrontStrip{0, 238, 768, 145};
 
+// The bars in the order of rules::Resource.
+constexpr int kBarTags[rules::kResourceCount] = {MasterScene::kWoodBarTag, MasterScene::kStoneBarTag,
+                                                 MasterScene::kIronBarTag, MasterScene::kCropBarTag};
+
+// How full a store is, in per cent; an empty bar for a capacity of 0 (a
+// damaged or missing value) rather than a division by zero.
+float fillPercent(int amount, int capacity) {
+    return capacity > 0 ? static_cast<float>(amount * 100.0 / capacity) : 0.0f;
+}
+
 // The widest a resource bar's figure may be: from its start, 20 points left
 // of the bar's centre, to just short of the next resource's icon. Ten
 // digits at 18 points are wider; they are drawn smaller rather than over
@@ -57,6 +71,13 @@ constexpr float kFigureRoom = 85;
 }  // namespace
 
 MasterScene::~MasterScene() { stopListening(); }
+
+void MasterScene::onEnter() {
+    Layer::onEnter();
+    if (!refreshPending_) return;
+    refreshPending_ = false;
+    refresh();
+}
 
 void MasterScene::onExit() {
     stopListening();
@@ -87,22 +108,49 @@ bool MasterScene::init() {
     engine::Director& director = engine::Director::instance();
     visibleSize_ = director.visibleSize();
     visibleOrigin_ = director.visibleOrigin();
+    showVillage();
+    listen();
+    scheduleUpdate();
+    return true;
+}
+
+void MasterScene::showVillage() {
     auto picture = engine::Sprite::create("village.png");
     picture->setPosition(visibleOrigin_.x + visibleSize_.width / 2,
                          visibleOrigin_.y + visibleSize_.height / 2);
     addChild(std::move(picture), kPictureZ);
 
     village_ = VillageModel::getVillage(GameManager::getInstance()->getVillageId());
-    if (village_.ident != 0) {
-        showVillageName();
-        showVillageSwitch();
-        showBuildings();
-        showGameInfo();
-        queue_ = QueueModel::getQueueIn(village_.ident, side_);
-    }
-    listen();
-    scheduleUpdate();
-    return true;
+    queue_.clear();
+    if (village_.ident == 0) return;
+    readEconomy();
+    showVillageName();
+    showVillageSwitch();
+    showBuildings();
+    showGameInfo();
+    queue_ = QueueModel::getQueueIn(village_.ident, side_);
+}
+
+void MasterScene::readEconomy() {
+    GameManager* game = GameManager::getInstance();
+    production_ = VillageProduction::of(village_.ident);
+    boostEnds_ = {game->getWoodProd(), game->getStoneProd(), game->getIronProd(), game->getCropProd()};
+    speed_ = Session::worldSpeed();
+    stocksTime_ = Session::stocksTime();
+}
+
+// Everything but the open dialogs goes, the picture too, so that the
+// content comes back in the order and at the z-orders of a new screen. The
+// listeners stay: they belong to the layer, which goes on being the screen.
+// What is removed stops listening at once, and the dialogs that stay are
+// the ones that should go on hearing the player.
+void MasterScene::refresh() {
+    int shownVillage = village_.ident;
+    bool flyerMenu = findChildByTag(ui::kBuildingMenuTag) != nullptr;
+    DialogLayer::removeAllButOpenDialogs(*this);
+    showVillage();
+    if (flyerMenu && village_.ident == shownVillage) reopenFlyerMenu();
+    MenuLayer::refreshIn(parent());
 }
 
 // A name of any length stays between the options button and the icons at
@@ -171,16 +219,17 @@ void MasterScene::showBuildings() {
     }
 }
 
-// The store keeps stocks as the server sent them; the bar shows them within
-// the int range its figures take, a stock beyond it as the range's end (a
-// plain cast turned 3 * 10^9 of wood into -2147483648).
+// The bar shows a stock within the int range its figures take, a stock
+// beyond it as the range's end (a plain cast turned 3 * 10^9 of wood into
+// -2147483648).
 void MasterScene::showGameInfo() {
     float w = visibleSize_.width, y = visibleSize_.height - 150;
-    auto shown = [](float stock) { return rules::saturate(static_cast<double>(stock)); };
-    addResourcesData(shown(village_.wood), village_.stores, kWoodBarTag, Vec2(w / 2 - 224, y));
-    addResourcesData(shown(village_.stone), village_.stores, kStoneBarTag, Vec2(w / 2 - 74, y));
-    addResourcesData(shown(village_.iron), village_.stores, kIronBarTag, Vec2(w / 2 + 74, y));
-    addResourcesData(shown(village_.crop), village_.granaries, kCropBarTag, Vec2(w / 2 + 224, y));
+    int64_t now = Session::serverNow();
+    stocksShownAt_ = now;
+    addResourcesData(stockShownAt(rules::kWood, now), village_.stores, kWoodBarTag, Vec2(w / 2 - 224, y));
+    addResourcesData(stockShownAt(rules::kStone, now), village_.stores, kStoneBarTag, Vec2(w / 2 - 74, y));
+    addResourcesData(stockShownAt(rules::kIron, now), village_.stores, kIronBarTag, Vec2(w / 2 + 74, y));
+    addResourcesData(stockShownAt(rules::kCrop, now), village_.granaries, kCropBarTag, Vec2(w / 2 + 224, y));
 
     // Construction on either side can be sped up, so the button shows on
     // both sides while any job runs.
@@ -206,8 +255,6 @@ void MasterScene::showGameInfo() {
     addChild(std::move(balance), kContentZ);
 }
 
-// A capacity of 0 (a damaged or missing value) shows an empty bar rather
-// than a division by zero.
 void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 position) {
     auto back = engine::Sprite::createWithFrame("bar1.png");
     back->setPosition(position);
@@ -223,7 +270,7 @@ void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 posit
 
     auto bar = engine::ProgressBar::create("bar2.png");
     bar->setPosition(position);
-    bar->setPercent(capacity > 0 ? static_cast<float>(amount * 100.0 / capacity) : 0.0f);
+    bar->setPercent(fillPercent(amount, capacity));
     addChild(std::move(bar), kContentZ, tag);
 
     auto stock = createLightLabel(int2str(amount), 18, Vec2(position.x - 20, position.y), tag - 1);
@@ -236,15 +283,50 @@ void MasterScene::addResourcesData(int amount, int capacity, int tag, Vec2 posit
     addChild(std::move(limit), kContentZ);
 }
 
+int MasterScene::stockShownAt(int resource, int64_t serverTime) const {
+    const float stored[rules::kResourceCount] = {village_.wood, village_.stone, village_.iron, village_.crop};
+    double stock = stored[resource];
+    if (stocksTime_ > 0) {
+        int capacity = resource == rules::kCrop ? village_.granaries : village_.stores;
+        stock = production_.stockAt(resource, stock, stocksTime_, serverTime, capacity, boostEnds_[resource],
+                                    speed_);
+    }
+    return rules::saturate(std::floor(stock));
+}
+
+// The figures keep to their room as they grow, as when they were made.
+void MasterScene::tickStocks() {
+    if (village_.ident == 0 || stocksTime_ <= 0) return;
+    int64_t now = Session::serverNow();
+    if (now == stocksShownAt_) return;
+    stocksShownAt_ = now;
+    for (int resource = 0; resource < rules::kResourceCount; ++resource) {
+        int tag = kBarTags[resource];
+        int amount = stockShownAt(resource, now);
+        int capacity = resource == rules::kCrop ? village_.granaries : village_.stores;
+        auto* figure = dynamic_cast<engine::Label*>(findChildByTag(tag - 1));
+        if (figure && figure->text() != int2str(amount)) {
+            figure->setText(int2str(amount));
+            fitWidth(*figure, kFigureRoom);
+        }
+        if (auto* bar = dynamic_cast<engine::ProgressBar*>(findChildByTag(tag)))
+            bar->setPercent(fillPercent(amount, capacity));
+    }
+}
+
 // A job that had ended before the screen was built never got a label, so
 // it asks for nothing; a job that ends while the screen shows loses its
 // label and asks once.
 void MasterScene::gameUpdate(float) {
+    if (refreshPending_) {
+        refreshPending_ = false;
+        refresh();
+    }
+    tickStocks();
     for (const Queue& job : queue_) {
         int64_t remaining = GameUtilities::TimeIntervalSinceDate(job.end);
         if (remaining < 0) {
-            if (removeChildByTag(kCountdownTagBase + job.position))
-                ServerSide::getInstance()->updateGameData();
+            if (removeChildByTag(kCountdownTagBase + job.position)) LiveState::instance().askForState();
             continue;
         }
         showCountdown(job, remaining);
@@ -333,6 +415,12 @@ void MasterScene::removeFlyerMenus() {
     }
 }
 
+void MasterScene::reopenFlyerMenu() {
+    selectedBuild_ = BuildingModel::getBuildingAt(village_.ident, side_, selectedBuild_.position);
+    int type = selectedBuild_.building;
+    if (rules::isBuildingType(type) && Openers::hasFlyerMenu(type)) makeFlayerMenu(type);
+}
+
 // A row without a dialog yet leaves everything as it is.
 void MasterScene::openDialog(const FlyerOpener& row) {
     if (!row.dialog) return;
@@ -372,14 +460,14 @@ void MasterScene::changeVillage(Node* sender) {
     reload(sender);
 }
 
-// Called from inside the "Data Updated" dispatch: every listener goes first,
-// so that nothing of the leaving screen reacts to anything more.
-void MasterScene::reload(Node*) {
-    engine::Director::instance().eventDispatcher().removeAllListeners();
-    stopListening();
-    GameManager* game = GameManager::getInstance();
-    game->runScene(game->getCurrentScene());
-}
+// Called from inside the "Data Updated" dispatch, and by the village arrows.
+// The screen stays the running one and rebuilds in place, so no other
+// screen is left behind that could react to the rest of the dispatch. The
+// rebuild waits for the layer's next update: answers are handed over at the
+// start of a frame and updates run before it is drawn, so the frame draws
+// the new state, and several answers of one frame make one rebuild. Until
+// then the old content stands, as the old screen did until the next frame.
+void MasterScene::reload(Node*) { refreshPending_ = true; }
 
 // However many failures arrive, one box shows at a time; its "Reload" is
 // the game's own (asking for the player's state again).

@@ -8,14 +8,26 @@
 // slot, a row of action icons (the flyer menu) for a building with
 // functions, or the upgrade dialog for any other building.
 //
-// The screen never patches itself after a download: it reads the store once
-// when it is made, and every "Data Updated" replaces it with a fresh copy.
-// Between two downloads only the countdowns move. When one of them runs out
-// the screen asks the server for the player's state, once per job.
+// Every "Data Updated" rebuilds the screen in place from the store, before
+// the next frame is drawn: the village's own content (name, arrows,
+// buildings, bars, gold, "Speed up", countdowns, an open flyer menu) is made
+// again, while the dialogs the player has open stay on top with whatever he
+// typed into them, and the main menu shows the new state too. A dialog that
+// has sent an order goes (DialogLayer::goesWithRebuild), as the answer to
+// the order is normally that very update.
+//
+// Between two downloads the countdowns move, and the four stocks count on
+// once a second from the stock and the server time of the last player
+// state, at the village's rates (store/VillageProduction.h), so that they
+// read as the server would answer. When a countdown runs out the screen
+// asks for the player's state, once per job, through the live state
+// (app/LiveState.h), which makes one request of the ends of one second.
 //
 // FieldsScene and CenterScene are this class with the side set; they also
 // make the engine scene that carries it with the main menu on top.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -23,10 +35,12 @@
 #include "engine/EventListener.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
+#include "rules/Economy.h"
 #include "scenes/Openers.h"
 #include "store/Build.h"
 #include "store/Queue.h"
 #include "store/Village.h"
+#include "store/VillageProduction.h"
 
 class MasterScene : public engine::Layer {
   public:
@@ -50,21 +64,34 @@ class MasterScene : public engine::Layer {
 
     // Builds everything from the store; see the steps in the source.
     virtual bool init();
+    // Makes the village's content again from the store and leaves the open
+    // dialogs (see the class comment); the main menu of the scene follows.
+    void refresh();
     void showBuildings();
     void showGameInfo();
     void addResourcesData(int amount, int capacity, int tag, engine::Vec2 position);
 
-    // Every frame: advances the countdowns of this side's running jobs.
+    // Every frame: rebuilds the screen when reload asked for it, advances
+    // the countdowns of this side's running jobs, and the stocks when a
+    // second of the server's clock has passed.
     void gameUpdate(float elapsed);
+    // The stock of a resource (rules::Resource) as the top bar shows it at
+    // `serverTime`: the stored stock counted on from the time of its state
+    // document, within the int range. Without such a time, as stored.
+    int stockShownAt(int resource, int64_t serverTime) const;
     void update(float dt) override { gameUpdate(dt); }
     // A screen that has left hears no more answers.
+    // A screen that heard of new state before it came on (two answers in
+    // one frame) shows that state as it enters, before anyone looks at it.
+    void onEnter() override;
     void onExit() override;
 
     // Always consumes the touch; a slot hit opens what the slot offers.
     bool onTouchBegan(engine::Touch& touch, engine::Event& event);
     void makeFlayerMenu(int type);
 
-    // Button and menu callbacks; the sender is the item pressed.
+    // Button and menu callbacks; the sender is the item pressed. reload
+    // ("Data Updated", the village arrows) has the next update refresh.
     void reload(engine::Node* sender);
     void showNetworkError(engine::Node* sender);
     void changeVillage(engine::Node* sender);
@@ -104,6 +131,10 @@ class MasterScene : public engine::Layer {
     int side_ = kFieldsSide;
 
   private:
+    // The picture and everything the store decides, from the current village.
+    void showVillage();
+    void readEconomy();
+    void tickStocks();
     void showVillageName();
     void showVillageSwitch();
     void listen();
@@ -118,12 +149,26 @@ class MasterScene : public engine::Layer {
     void openDialog(const FlyerOpener& row);
     void openDialog(std::string_view opener);
     void removeFlyerMenus();
+    // After a refresh of the same village: the flyer menu of the building
+    // selected, as the new state has it (none when it has no menu any more).
+    void reopenFlyerMenu();
 
     engine::Size visibleSize_;
     engine::Vec2 visibleOrigin_;
     Village village_;
     std::vector<Queue> queue_;
     Build selectedBuild_;
+    // What the stocks count on by, as the last refresh read it: the rates,
+    // each resource's boost end and the world's speed, and the server time
+    // the stored stock was true at (0 or less: unknown).
+    VillageProduction production_;
+    std::array<int64_t, rules::kResourceCount> boostEnds_{};
+    double speed_ = 1;
+    int64_t stocksTime_ = 0;
+    // The server second the stocks were last shown for.
+    int64_t stocksShownAt_ = 0;
+    // A rebuild asked for by reload, for the next update.
+    bool refreshPending_ = false;
     std::shared_ptr<engine::CustomListener> updatedListener_;
     std::shared_ptr<engine::CustomListener> failedListener_;
 };

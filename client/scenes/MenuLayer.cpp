@@ -10,6 +10,7 @@
 #include "rules/Types.h"
 #include "scenes/Openers.h"
 #include "store/BuildingModel.h"
+#include "ui/DialogLayer.h"
 #include "ui/Look.h"
 #include "ui/Sound.h"
 
@@ -38,7 +39,23 @@ std::unique_ptr<MenuLayer> MenuLayer::createLayer() {
 bool MenuLayer::init() {
     for (const char* sound : {"clank.mp3", "click.mp3", "building.mp3"})
         engine::Audio::instance().preload(engine::FileUtils::instance().fullPathFor(sound));
+    addButtons();
+    return true;
+}
 
+void MenuLayer::refresh() {
+    DialogLayer::removeAllButOpenDialogs(*this);
+    addButtons();
+}
+
+void MenuLayer::refreshIn(Node* scene) {
+    if (!scene) return;
+    for (const auto& child : scene->children()) {
+        if (auto* menu = dynamic_cast<MenuLayer*>(child.get())) menu->refresh();
+    }
+}
+
+void MenuLayer::addButtons() {
     engine::Size size = engine::Director::instance().visibleSize();
     float w = size.width, h = size.height;
     GameManager* game = GameManager::getInstance();
@@ -79,7 +96,6 @@ bool MenuLayer::init() {
     }
     menu->setPosition(0, 0);
     addChild(std::move(menu), kMenuZ);
-    return true;
 }
 
 // The leaving scene must react to nothing more, so every listener goes

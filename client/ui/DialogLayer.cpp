@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/DialogKit.h"
 #include "ui/Look.h"
+#include "ui/MiniDialogLayer.h"
 #include "ui/Sound.h"
 
 using engine::Vec2;
@@ -60,6 +62,53 @@ void DialogLayer::addListeners() {
     auto keys = engine::KeyboardListener::create();
     keys->onReleased = [this](engine::KeyEvent& event) { onKeyReleased(event); };
     dispatcher.addListener(keys, this);
+    watchButtons();
+}
+
+namespace {
+
+// The enabled button below `node` under a world point; null without one.
+engine::MenuItem* buttonAt(engine::Node& node, Vec2 world) {
+    for (const auto& child : node.children()) {
+        if (!child->isVisible()) continue;
+        if (auto* item = dynamic_cast<engine::MenuItem*>(child.get())) {
+            if (item->isEnabled() && item->worldBoundingBox().contains(world) &&
+                item->isPointUnclipped(world))
+                return item;
+            continue;
+        }
+        if (engine::MenuItem* item = buttonAt(*child, world)) return item;
+    }
+    return nullptr;
+}
+
+bool holdsEditBox(engine::Node& node) {
+    for (const auto& child : node.children()) {
+        if (dynamic_cast<engine::EditBox*>(child.get()) || holdsEditBox(*child)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DialogLayer::goesWithRebuild() { return isBusy() || (pressed_ && !holdsEditBox(*this)); }
+
+// A listener that hears before the dialog's own buttons (and after whatever
+// lies above the dialog) and takes nothing from them: a touch that goes
+// down and comes up on the same button is a press. Edit boxes are no
+// buttons, so typing leaves the dialog unpressed.
+void DialogLayer::watchButtons() {
+    auto watch = engine::TouchListener::create();
+    watch->swallowTouches = false;
+    watch->setCapturesDescendants(true);
+    watch->onBegan = [this](engine::Touch& touch, engine::Event&) {
+        return buttonAt(*this, touch.location) != nullptr;
+    };
+    watch->onEnded = [this](engine::Touch& touch, engine::Event&) {
+        engine::MenuItem* pressed = buttonAt(*this, touch.location);
+        if (pressed && pressed == buttonAt(*this, touch.start)) pressed_ = true;
+    };
+    engine::Director::instance().eventDispatcher().addListener(watch, this);
 }
 
 bool DialogLayer::isInsideFrame(Vec2 point) const {
@@ -87,6 +136,19 @@ void DialogLayer::onKeyReleased(engine::KeyEvent& event) {
 }
 
 void DialogLayer::handleTab(engine::Touch& touch, engine::Event& event) { (void)touch, (void)event; }
+
+void DialogLayer::removeAllButOpenDialogs(engine::Node& screen) {
+    auto staysOpen = [](engine::Node& node) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(&node)) return !dialog->goesWithRebuild();
+        return dynamic_cast<MiniDialogLayer*>(&node) != nullptr;
+    };
+    // Gathered first: removal changes the list being walked.
+    std::vector<engine::Node*> leaving;
+    for (const auto& child : screen.children()) {
+        if (!staysOpen(*child)) leaving.push_back(child.get());
+    }
+    for (engine::Node* child : leaving) screen.removeChild(child);
+}
 
 void DialogLayer::closeDialog(engine::Node* sender) {
     (void)sender;
@@ -142,9 +204,12 @@ void DialogLayer::actionAnswered(const RequestOutcome& outcome) {
     if (!outcome.done()) endAction();
 }
 
+// The press that sent the action is over with it: what the player mends
+// and sends again is a new one.
 void DialogLayer::endAction() {
     if (!busy_) return;
     busy_ = false;
+    pressed_ = false;
     if (engine::Node* wait = findChildByName(kWaitName)) wait->removeFromParent();
     std::vector<KeptAction> kept = std::move(keptActions_);
     keptActions_.clear();

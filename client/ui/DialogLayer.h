@@ -9,9 +9,10 @@
 // While a server request that the dialog started is under way, the dialog is
 // busy (startAction): its action buttons (tag 150) give way to "Wait a
 // Moment...". An answer that was taken normally makes the screen rebuild
-// itself, and the dialog disappears with the old scene. One that was refused
-// or failed ends the busy state (endAction): the buttons come back, and
-// whatever the player typed is still there to mend and send again.
+// itself, and the rebuild takes the busy dialog away (idle dialogs stay
+// open through it). One that was refused or failed ends the busy state
+// (endAction): the buttons come back, and whatever the player typed is
+// still there to mend and send again.
 //
 // Subclasses add their content relative to frameLeft and frameTop (or the
 // centre): pictures at z-order 1, ordinary content 2, texts and menus 11. A
@@ -55,6 +56,14 @@ class DialogLayer : public engine::Layer {
     // Leaves the busy state: the buttons come back, "Wait a Moment..." goes.
     void endAction();
     bool isBusy() const { return !keptActions_.empty() || busy_; }
+    // Whether a screen's rebuild in place takes the dialog away: it is busy,
+    // or it holds no edit box and the player has pressed one of its buttons
+    // since it opened or since its last action ended. Not every dialog goes
+    // busy when it sends an order: some send it and leave going away to the
+    // rebuild. Those hold nothing typed; every dialog that holds text goes
+    // busy when it sends, so a press alone (a "Send" refused before it went
+    // out, a switch) never loses what the player typed.
+    bool goesWithRebuild();
 
     // Input handlers, registered by initWithTitle.
     virtual bool onTouchBegan(engine::Touch& touch, engine::Event& event);
@@ -66,6 +75,16 @@ class DialogLayer : public engine::Layer {
     // Whether the point, in design space, lies within the frame or on its
     // border.
     bool isInsideFrame(engine::Vec2 point) const;
+
+    // For a screen that rebuilds itself in place when new state arrives:
+    // removes every child of `screen` but the windows the player has open,
+    // which stay as they are, with what was typed into them, their focus
+    // and their listeners. Those are every dialog but the ones that go with
+    // the rebuild (goesWithRebuild), and every message box (MiniDialogLayer).
+    // A dialog that has sent an order goes, as it did with the screen it was
+    // on: the answer it waits for is normally the very state that rebuilds
+    // the screen.
+    static void removeAllButOpenDialogs(engine::Node& screen);
 
     // The close button every dialog frame carries: "close_btn.png" with its
     // top right corner near the frame's, alone in a menu at z-order 12.
@@ -88,6 +107,8 @@ class DialogLayer : public engine::Layer {
 
   private:
     void addListeners();
+    // Notes the presses of the dialog's buttons (see goesWithRebuild).
+    void watchButtons();
 
     // An action button taken out of the tree while the dialog is busy, and
     // where it goes back.
@@ -98,6 +119,7 @@ class DialogLayer : public engine::Layer {
     };
     std::vector<KeptAction> keptActions_;
     bool busy_ = false;
+    bool pressed_ = false;
     // Lives as long as the dialog: a request's answer that comes after the
     // dialog has gone finds it expired.
     Lifetime lifetime_;

@@ -5,6 +5,7 @@
 
 #include <string>
 
-// Plays the named asset; a sound that is not among the assets is logged once
+// Plays the named asset, unless the player turned the sound off
+// (util/Preferences.h); a sound that is not among the assets is logged once
 // and the game goes on silently.
 void playEffect(const std::string& name);

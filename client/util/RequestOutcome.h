@@ -22,6 +22,10 @@ struct RequestOutcome {
     // A failure because the server did not take the device's credentials
     // and no new token could be had for them.
     bool unauthorized = false;
+    // Done, and the server said that the state the device holds is still
+    // the state it has (304 to a request that named it): nothing was
+    // imported and no event was raised.
+    bool unchanged = false;
 
     bool done() const { return kind == Kind::Done; }
 };

@@ -17,6 +17,7 @@ constexpr const char* kTimeDiffKey = "time_diff";
 // as the very double the server scales by, or a dialog's rounded-up second
 // could differ from the server's: so the key holds the double's bits.
 constexpr const char* kWorldSpeedKey = "world_speed_bits";
+constexpr const char* kStocksTimeKey = "stocks_time";
 
 void store(const char* key, int64_t value) {
     engine::Settings& settings = engine::Settings::instance();
@@ -61,3 +62,7 @@ double Session::worldSpeed() {
 void Session::setWorldSpeed(double speed) {
     store(kWorldSpeedKey, std::bit_cast<int64_t>(rules::worldSpeed(speed)));
 }
+
+int64_t Session::stocksTime() { return engine::Settings::instance().getInteger(kStocksTimeKey, 0); }
+
+void Session::setStocksTime(int64_t serverSeconds) { store(kStocksTimeKey, serverSeconds); }

@@ -40,4 +40,13 @@ class Session {
     static double worldSpeed();
     // A speed that is no speed (rules::worldSpeed) is kept as 1.
     static void setWorldSpeed(double speed);
+
+    // The server's time (seconds since the epoch, its clock) at which the
+    // stocks in the store were true: the "time" of the last player state.
+    // The village screen counts the stocks on from there. 0 or less while
+    // no state said when (none yet, or one from a server that sends no
+    // time); the stocks then show as stored. Kept in the settings, so that
+    // a restarted game counts on from the right moment.
+    static int64_t stocksTime();
+    static void setStocksTime(int64_t serverSeconds);
 };

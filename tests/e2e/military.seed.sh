@@ -16,14 +16,9 @@ player=$(player_named Branwen)
 rival=$(player_named Cadfael)
 village=$(village_of $player)
 target=$(village_of $rival)
-x=$(db "SELECT x FROM villages WHERE id = $village")
-y=$(db "SELECT y FROM villages WHERE id = $village")
-east=$((x + 14))
-((east <= 50)) || east=$((x - 14))
+move_beside "$village" "$target" 14
 
 db "BEGIN;
-DELETE FROM villages WHERE x = $east AND y = $y AND id <> $target;
-UPDATE villages SET x = $east, y = $y WHERE id = $target;
 INSERT INTO buildings (village_id, type, side, position, level) VALUES
     ($village, 102, 1, 2, 5), ($village, 103, 1, 3, 5), ($village, 104, 1, 4, 1),
     ($village, 105, 1, 5, 1), ($village, 106, 1, 6, 1), ($village, 107, 1, 7, 2);

@@ -13,6 +13,21 @@ player_named() { db "SELECT id FROM players WHERE name = '$1'"; }
 # The first village of a player.
 village_of() { db "SELECT MIN(id) FROM villages WHERE player_id = $1"; }
 
+# Moves the village TARGET to the square DISTANCE east of the village
+# VILLAGE, or west where the map ends first, taking the square from
+# whatever village stood there: usage move_beside VILLAGE TARGET DISTANCE.
+move_beside() {
+    local village=$1 target=$2 distance=$3 x y east
+    x=$(db "SELECT x FROM villages WHERE id = $village")
+    y=$(db "SELECT y FROM villages WHERE id = $village")
+    east=$((x + distance))
+    ((east <= 50)) || east=$((x - distance))
+    db "BEGIN;
+DELETE FROM villages WHERE x = $east AND y = $y AND id <> $target;
+UPDATE villages SET x = $east, y = $y WHERE id = $target;
+COMMIT;"
+}
+
 # curl with the token kept in FILE as "Authorization: Bearer": usage
 # curl_with FILE CURL-ARGUMENTS... The header goes in on standard input, so
 # that the token shows in no process list, and nothing here prints it. A

@@ -117,6 +117,16 @@ class HttpClientTest : public testing::Test {
             res.set_content(req.get_header_value("Authorization") + "|" + req.get_header_value("X-Admin"),
                             "text/plain");
         });
+        // A validated answer: 304 with no body when the caller already
+        // holds what it names.
+        server_.get("/validated", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("ETag", "\"v7\"");
+            if (req.get_header_value("If-None-Match") == "\"v7\"") {
+                res.status = 304;
+                return;
+            }
+            res.set_content("fresh", "text/plain");
+        });
         server_.get("/gate", [this](const httplib::Request&, httplib::Response& res) { passGate(res); });
         // The request target as it came on the request line, before the
         // server decoded anything.
@@ -277,6 +287,21 @@ TEST_F(HttpClientTest, HeaderLinesArriveAsGivenAndALineBreakStopsTheRequest) {
         EXPECT_EQ(headersArrived_, sent);
     }
     EXPECT_EQ(client_.inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AnswerHeadersComeWithTheResponseAndA304HasNoBody) {
+    HttpResponse full = fetch(client_, server_.url("/validated"));
+    ASSERT_TRUE(full.succeeded) << full.error;
+    EXPECT_EQ(full.status, 200);
+    EXPECT_EQ(full.body, "fresh");
+    EXPECT_EQ(full.header("etag"), "\"v7\"") << "names are compared without regard to case";
+    EXPECT_EQ(full.header("X-Missing"), "");
+
+    HttpResponse unchanged = fetch(client_, server_.url("/validated"), {"If-None-Match: \"v7\""});
+    ASSERT_TRUE(unchanged.succeeded) << unchanged.error;
+    EXPECT_EQ(unchanged.status, 304);
+    EXPECT_EQ(unchanged.body, "");
+    EXPECT_EQ(unchanged.header("ETag"), "\"v7\"");
 }
 
 TEST_F(HttpClientTest, SeveralRequestsAreInFlightAtOnce) {

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"MissingArgument", "drag 1 2 3", "test.script:1: missing argument for drag"},
         ParseCase{"TooManyArguments", "tap 1 2 3", "test.script:1: too many arguments for tap"},
         ParseCase{"UnknownKey", "key escape", "test.script:1: unknown key escape"},
+        ParseCase{"UnknownWindowState", "window maximised", "test.script:1: unknown window state maximised"},
         ParseCase{"LinesCountCommentsAndBlanks",
                   "# intro\n\n  # indented comment\nwait-frames 1 # fine\nquit now\n",
                   "test.script:5: too many arguments for quit"}),
@@ -308,6 +309,25 @@ TEST_F(ScriptRunTest, KeysAndTypingReachKeyboardListeners) {
     EXPECT_EQ(keys_, (std::vector<int>{int(engine::KeyCode::Back), int(engine::KeyCode::Enter),
                                        int(engine::KeyCode::Backspace)}));
     EXPECT_EQ(typed_, "h\xc3\xa9llo");
+}
+
+TEST_F(ScriptRunTest, WindowCommandsSetTheFocusAndVisibilityAndRaiseTheEvent) {
+    // The status shows the window's state as the event's listeners see it.
+    engine::View& view = *director_().view();
+    director_().eventDispatcher().addCustomListener(
+        engine::kWindowStateChangedEvent, [&](engine::CustomEvent&) {
+            status_->setText(std::string(view.windowFocused() ? "focused" : "unfocused") + ", " +
+                             (view.windowVisible() ? "visible" : "hidden"));
+        });
+    EXPECT_EQ(run("window unfocused\nwait-event \"Window State Changed\" 1000\n"
+                  "expect-text \"unfocused, visible\"\n"
+                  "window minimised\nexpect-text \"unfocused, hidden\"\n"
+                  "window focused\nexpect-text \"focused, visible\"\n"
+                  "window unfocused\n"),
+              0)
+        << printed_;
+    EXPECT_FALSE(view.windowFocused());
+    EXPECT_TRUE(view.windowVisible());
 }
 
 // Plain comparisons: rapidjson's own operator== recurses without end under

@@ -15,18 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "ServerFixture.h"
+#include "ServiceFixture.h"
 #include "rules/Economy.h"
 #include "rules/Military.h"
 #include "rules/Travel.h"
 #include "server/Armies.h"
 #include "server/BattleReport.h"
-#include "server/Catalog.h"
 #include "server/Database.h"
-#include "server/GameService.h"
-#include "server/World.h"
-#include "support/TempDir.h"
-#include "support/TestDatabase.h"
 
 namespace server_tests {
 namespace {
@@ -86,18 +81,11 @@ TEST(BadNumbersRulesTest, ExtremeInputsSaturateInsteadOfOverflowing) {
 // A world with one player, alice, whose requests go straight to the game
 // service, and SQL at hand for what no request can make: villages where
 // founding no longer lets them stand, and armies of billions.
-class BadNumbersTest : public ::testing::Test {
+class BadNumbersTest : public ServiceTest {
   protected:
     void SetUp() override {
-        server::Catalog catalog;
-        std::string error;
-        ASSERT_TRUE(catalog.loadTexts(kBuildings, kUnits, error)) << error;
-        server::WorldOptions options;
-        options.file = database_.url().empty() ? folder_.file("world.db3") : database_.url();
-        options.clock = [this] { return clock_; };
-        world_ = server::World::open(options, std::move(catalog), error);
-        ASSERT_TRUE(world_) << error;
-        service_ = std::make_unique<server::GameService>(*world_);
+        ServiceTest::SetUp();
+        if (HasFatalFailure()) return;
         rapidjson::Document registered = json("/game/register/alice/code");
         ASSERT_TRUE(registered.HasMember("token"));
         alice_ = registered["player"]["id"].GetInt();
@@ -140,11 +128,6 @@ class BadNumbersTest : public ::testing::Test {
         return "/armies/send/" + std::to_string(village_) + "/" + std::to_string(target) + "/2/" + units;
     }
 
-    testing_support::TempDir folder_;
-    testing_support::TestDatabase database_;
-    int64_t clock_ = 1750000000;
-    std::unique_ptr<server::World> world_;
-    std::unique_ptr<server::GameService> service_;
     int alice_ = 0;
     int village_ = 0;
     std::string bearer_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -387,6 +388,41 @@ TEST_F(HttpServerTest, TheRawTargetAndTheAuthorizationReachTheHandler) {
     EXPECT_EQ(seen_[0].second, "Bearer abc def");
     EXPECT_EQ(seen_[1].first, "/game/players");
     EXPECT_EQ(seen_[1].second, "");
+}
+
+// A handler of the whole request sees If-None-Match (several fields as one
+// list); its 304 goes out with the ETag and nothing that speaks of a body,
+// and the connection serves on. A 200 carries the handler's ETag too.
+TEST(HttpValidatorTest, IfNoneMatchReachesTheHandlerAndA304GoesBackWithoutABody) {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    server::HttpServer http({}, [&](const server::HttpRequest& request) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.emplace_back(request.ifNoneMatch);
+        }
+        if (request.ifNoneMatch.find("\"v1\"") != std::string_view::npos)
+            return server::Answer::notModified("\"v1\"");
+        return server::Answer::json("{\"state\":1}").with("ETag", "\"v1\"");
+    });
+    std::string error;
+    ASSERT_TRUE(http.start(error)) << error;
+    Peer peer(http.port());
+    peer.send("GET /game/player/2 HTTP/1.1\r\nIf-None-Match: \"v0\"\r\nIf-None-Match: W/\"v1\"\r\n\r\n");
+    RawAnswer unchanged = peer.readAnswer();
+    EXPECT_EQ(unchanged.status, 304) << unchanged.head;
+    EXPECT_TRUE(unchanged.has("\r\nETag: \"v1\"\r\n")) << unchanged.head;
+    EXPECT_FALSE(unchanged.has("Content-Length")) << unchanged.head;
+    EXPECT_FALSE(unchanged.has("Content-Type")) << unchanged.head;
+    EXPECT_FALSE(unchanged.has("Connection: close")) << unchanged.head;
+    peer.send("GET /game/player/2 HTTP/1.1\r\n\r\n");
+    RawAnswer full = peer.readAnswer();
+    EXPECT_EQ(full.status, 200) << full.head;
+    EXPECT_TRUE(full.has("\r\nETag: \"v1\"\r\n")) << full.head;
+    EXPECT_EQ(full.body, "{\"state\":1}");
+    http.stop();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(seen, (std::vector<std::string>{"\"v0\", W/\"v1\"", ""}));
 }
 
 // One worker and room for one waiting request: of two more, one waits and

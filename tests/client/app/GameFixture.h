@@ -45,6 +45,7 @@ class GameTest : public ::testing::Test {
         Http::getInstance()->setTransport([this](const Http::Request& request, Http::BodyCallback done) {
             sent.push_back(request.url);
             authorizations.push_back(request.authorization);
+            validators.push_back(request.validator);
             pending.push_back(std::move(done));
         });
         for (const char* name :
@@ -124,6 +125,8 @@ class GameTest : public ::testing::Test {
     std::vector<std::string> sent;
     // The Authorization value of each request sent, "" for none.
     std::vector<std::string> authorizations;
+    // The validator each request named (If-None-Match), "" for none.
+    std::vector<std::string> validators;
     std::vector<Http::BodyCallback> pending;
     std::vector<std::string> raised;
 };

@@ -427,10 +427,13 @@ TEST_F(HostileTextTest, EveryByteComesBackExactlyOrIsRefusedWhole) {
         // and announces nothing; none fails.
         Events heard = settle();
         EXPECT_LE(heard.size(), 64u) << "from byte " << hex(first);
-        EXPECT_EQ(std::count(heard.begin(), heard.end(), events::kUpdateFailed), 0) << "from byte " << hex(first);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), events::kUpdateFailed), 0)
+            << "from byte " << hex(first);
     }
     // The answers may have come in any order: the store is brought up to
-    // the last letter.
+    // the last letter, asked for in full (the state may well be the one the
+    // last answer named, which the server would answer with a 304).
+    Http::getInstance()->forgetStateValidator();
     link().updateGameData();
     EXPECT_EQ(settle(), Events{events::kDataUpdated});
 

@@ -25,6 +25,7 @@
 #include "net/ServerSide.h"
 #include "scenes/MasterScene.h"
 #include "server/GameServer.h"
+#include "store/VillageModel.h"
 #include "support/ScriptedServer.h"
 #include "util/Session.h"
 
@@ -43,7 +44,27 @@ class ReturningPlayerTest : public testing_support::VillageTest {
 
     void TearDown() override {
         awaitTransfers();
+        if (reference_) {
+            GameManager::resetForTests();
+            reference_->stop();
+        }
         VillageTest::TearDown();
+    }
+
+    // Starts the reference server on a world of its own and registers the
+    // name there through the game's first start, up to the village.
+    void registerOnTheReferenceServer(const std::string& name) {
+        server::ServerConfig config;
+        config.worldFile = worldFolder_.file("world.db3");
+        config.assetsDir = ARDENMARK_BUILD_ASSETS;
+        reference_ = std::make_unique<server::GameServer>(config);
+        std::string error;
+        ASSERT_TRUE(reference_->start(error)) << error;
+        Http::setBaseUrl(reference_->baseUrl());
+        startAgain();
+        ASSERT_TRUE(nameFormShown());
+        registerName(name);
+        ASSERT_TRUE(villageShown());
     }
 
     // A new start of the game on the same data folder: nothing of the last
@@ -87,6 +108,9 @@ class ReturningPlayerTest : public testing_support::VillageTest {
         input->setText(name);
         tap(loading()->findChildByName(LoadingScene::kSubmitMenuName)->children().front().get());
     }
+
+    testing_support::TempDir worldFolder_;
+    std::unique_ptr<server::GameServer> reference_;
 };
 
 // A server as the protocol has it, without tokens: it registers a name once
@@ -134,19 +158,7 @@ TEST_F(ReturningPlayerTest, AServerWithoutTokensSeesOneRegistrationInThreeStarts
 // Settings lost as well cost nothing either: the account file names the
 // player.
 TEST_F(ReturningPlayerTest, TheReferenceServerGivesALostTokenBackToTheSamePlayer) {
-    testing_support::TempDir worldFolder;
-    server::ServerConfig config;
-    config.worldFile = worldFolder.file("world.db3");
-    config.assetsDir = ARDENMARK_BUILD_ASSETS;
-    server::GameServer game(config);
-    std::string error;
-    ASSERT_TRUE(game.start(error)) << error;
-    Http::setBaseUrl(game.baseUrl());
-
-    startAgain();
-    ASSERT_TRUE(nameFormShown());
-    registerName("Heledd");
-    ASSERT_TRUE(villageShown());
+    ASSERT_NO_FATAL_FAILURE(registerOnTheReferenceServer("Heledd"));
     const int player = Session::playerId();
     ASSERT_GT(player, 0);
     const std::string firstToken = AccessToken::get();
@@ -183,8 +195,31 @@ TEST_F(ReturningPlayerTest, TheReferenceServerGivesALostTokenBackToTheSamePlayer
     ASSERT_TRUE(runUntil([&names] { return !names.empty(); }));
     EXPECT_EQ(std::count(names.begin(), names.end(), "Heledd"), 1);
     EXPECT_EQ(names.size(), 2u);
-    GameManager::resetForTests();
-    game.stop();
+}
+
+// Over real HTTP with the reference server: a poll names the state the
+// device holds and is told it is unchanged, without a body, also after the
+// player's own action (whose answer named its state); the action's state
+// was imported all the same.
+TEST_F(ReturningPlayerTest, TheReferenceServerAnswersAStateTheDeviceHoldsWithNoBody) {
+    ASSERT_NO_FATAL_FAILURE(registerOnTheReferenceServer("Gwenith"));
+    ASSERT_TRUE(runUntil([] { return !Http::getInstance()->stateValidator().empty(); }));
+
+    std::vector<RequestOutcome> heard;
+    auto hear = [&heard](const RequestOutcome& outcome) { heard.push_back(outcome); };
+    ServerSide::getInstance()->pollGameData(hear);
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    EXPECT_TRUE(heard[0].done());
+    EXPECT_TRUE(heard[0].unchanged);
+
+    ServerSide::getInstance()->renameVillage(GameManager::getInstance()->getVillageId(), "Gwenith's hall",
+                                             hear);
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 2; }));
+    EXPECT_FALSE(heard[1].unchanged);
+    ServerSide::getInstance()->pollGameData(hear);
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 3; }));
+    EXPECT_TRUE(heard[2].unchanged);
+    EXPECT_EQ(VillageModel::getVillage(GameManager::getInstance()->getVillageId()).name, "Gwenith's hall");
 }
 
 }  // namespace

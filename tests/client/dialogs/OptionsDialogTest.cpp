@@ -11,12 +11,16 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PlusDialog.h"
 #include "dialogs/VillageResourcesDialog.h"
+#include "engine/Audio.h"
 #include "engine/Menu.h"
 #include "engine/ProgressBar.h"
 #include "engine/Scene.h"
 #include "store/ArmyModel.h"
 #include "ui/Look.h"
 #include "ui/MiniDialogLayer.h"
+#include "ui/Sound.h"
+#include "util/Preferences.h"
+#include "util/Session.h"
 
 namespace {
 
@@ -149,6 +153,22 @@ TEST_F(OptionsDialogTest, FiguresComeFromTheFieldsTheArmiesAndThePopulation) {
         armies(c.armies);
         EXPECT_EQ(VillageResourcesDialog::figuresOf(5), c.figures);
     }
+}
+
+// A running boost raises what its fields yield by a quarter, as the server
+// then produces; one that has ended does not. The crop balance is made of
+// the raised figure.
+TEST_F(OptionsDialogTest, ARunningBoostRaisesTheProductionShown) {
+    oak();
+    // 48 a field; the timber stand houses 2, the crop field nobody.
+    buildings(list({build(1, 201, 0, 2), build(2, 204, 0, 2)}));
+    armies("[]");
+    const int64_t now = Session::serverNow();
+    game().setWoodProd(now + 600);
+    game().setCropProd(now - 1);
+    EXPECT_EQ(VillageResourcesDialog::figuresOf(5), (Figures{{60, 0, 0, 48}, 0, 2, 46}));
+    game().setCropProd(now + 600);
+    EXPECT_EQ(VillageResourcesDialog::figuresOf(5), (Figures{{60, 0, 0, 60}, 0, 2, 58}));
 }
 
 TEST_F(OptionsDialogTest, TheOverviewShowsProductionCapacityAndTheCropBalance) {
@@ -331,6 +351,50 @@ TEST_F(OptionsDialogTest, EachRowPutsItsDialogInThePlaceOfTheOptions) {
         holder->removeFromParent();
         frame();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each switch shows how it stands, turns over at a tap, keeps its choice in
+// the settings for the next start and sends nothing; sound that is off
+// plays nothing.
+TEST_F(OptionsDialogTest, TheSwitchesTurnNoticesAndSoundOnAndOffAndKeepTheChoice) {
+    oak();
+    OptionsDialog* dialog = open(OptionsDialog::createDialog());
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const char* name;
+        bool (*isOn)();
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Desktop Notices", &Preferences::desktopNotices, "desktop_notices"},
+        {"Sound", &Preferences::sound, "sound"},
+    };
+    sent.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string on = std::string(c.name) + ": On", off = std::string(c.name) + ": Off";
+        ASSERT_NE(button(on, dialog), nullptr) << "on until the player turns it off";
+        EXPECT_EQ(button(on, dialog)->parent()->tag(), -1) << "not one of the action buttons";
+        tap(button(on, dialog));
+        frame();
+        EXPECT_FALSE(c.isOn());
+        EXPECT_EQ(engine::Settings::instance().getInteger(c.key, 1), 0);
+        ASSERT_NE(button(off, dialog), nullptr);
+        EXPECT_EQ(button(on, dialog), nullptr);
+    }
+    EXPECT_TRUE(sent.empty());
+
+    engine::Audio::instance().clearLog();
+    playEffect("click.mp3");
+    EXPECT_TRUE(engine::Audio::instance().playedLog().empty());
+    tap(button("Sound: Off", dialog));
+    frame();
+    EXPECT_TRUE(Preferences::sound());
+    EXPECT_NE(button("Sound: On", dialog), nullptr);
 }
 
 }  // namespace

@@ -399,6 +399,78 @@ TEST_F(NewTokenTest, WithoutANewTokenForTheSamePlayerTheWaitingRequestsFail) {
     }
 }
 
+// The player's state is asked for with the validator of the state last
+// imported; a 304 to that is done with nothing imported or raised. Only the
+// player's own state names one, and a state without one, or a new player,
+// forgets it.
+TEST_F(HttpAnswerTest, ThePlayersStateIsAskedForWithTheValidatorOfTheLastState) {
+    registerAs(8);
+    ServerSide& link = *ServerSide::getInstance();
+    std::vector<RequestOutcome> outcomes;
+    auto hear = [&outcomes](const RequestOutcome& outcome) { outcomes.push_back(outcome); };
+    auto answerWith = [this](long status, const std::string& body, const std::string& validator) {
+        Http::Response response(status, body);
+        response.validator = validator;
+        pending.back()(response);
+    };
+    const std::string state = R"({"villages":[{"id":4,"name":"Oak","wood":30}]})";
+
+    link.updateGameData(hear);
+    EXPECT_EQ(validators.back(), "") << "nothing is held yet";
+    answerWith(200, state, "\"v1\"");
+    EXPECT_EQ(Http::getInstance()->stateValidator(), "\"v1\"");
+
+    raised.clear();
+    link.updateGameData(hear);
+    EXPECT_EQ(validators.back(), "\"v1\"");
+    answerWith(304, "", "\"v1\"");
+    EXPECT_TRUE(outcomes.back().done());
+    EXPECT_TRUE(outcomes.back().unchanged);
+    EXPECT_TRUE(raised.empty()) << "an unchanged state announces nothing";
+    EXPECT_EQ(VillageModel::getVillage(4).wood, 30);
+
+    // An action never names it, and a 304 to a request that named none
+    // has nothing to go by.
+    link.sendMessage(3, "Hi", "there", hear);
+    EXPECT_EQ(validators.back(), "");
+    answerWith(304, "", "");
+    EXPECT_EQ(outcomes.back().kind, RequestOutcome::Kind::Failed);
+    EXPECT_EQ(raised, Events{events::kUpdateFailed});
+
+    // An action's state with a validator of its own replaces the one held.
+    link.sendMessage(3, "Hi", "there", hear);
+    answerWith(200, state, "\"v2\"");
+    link.updateGameData(hear);
+    EXPECT_EQ(validators.back(), "\"v2\"");
+
+    // A state from a server that sends none forgets it.
+    answerWith(200, state, "");
+    link.updateGameData(hear);
+    EXPECT_EQ(validators.back(), "");
+    answerWith(200, state, "\"v3\"");
+    answerRegistration(R"({"player":{"id":9}})");
+    link.updateGameData(hear);
+    EXPECT_EQ(validators.back(), "") << "a new player holds no state yet";
+}
+
+// A request sent quietly fails to its caller alone: no connection error
+// for what the player did not ask for.
+TEST_F(HttpAnswerTest, AQuietRequestFailsToItsCallerAlone) {
+    registerAs(8);
+    const std::string bodies[] = {"", "<h1>502 Bad Gateway</h1>"};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        raised.clear();
+        RequestOutcome heard;
+        Http::getInstance()->sendRequest(
+            "game/player", "/8", [&heard](const RequestOutcome& outcome) { heard = outcome; },
+            Http::Failure::Quiet);
+        pending.back()(body);
+        EXPECT_EQ(heard.kind, RequestOutcome::Kind::Failed);
+        EXPECT_TRUE(raised.empty());
+    }
+}
+
 // The whole start-up through the engine's real HTTP client and a server on
 // loopback: names, registration, then a player state.
 class LoopbackHttpTest : public GameTest {

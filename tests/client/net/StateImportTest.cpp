@@ -250,6 +250,45 @@ TEST_F(StateImportTest, TheWorldsSpeedComesWithEveryStateAndSurvivesARestart) {
     EXPECT_EQ(Session::worldSpeed(), 1);
 }
 
+// The stocks are counted on from the time of the state that brought them:
+// every player state sets it, one without a time marks it unknown (the
+// stocks then show as sent), and answers that bring no villages leave it.
+// In this order, each row starting from what the row before left.
+TEST_F(StateImportTest, TheStocksTimeIsThatOfTheStateThatBroughtTheStocks) {
+    auto at = [](const char* text) { return GameUtilities::DateTimeFromText(text); };
+    struct Step {
+        const char* note;
+        const char* document;
+        int64_t stocksTime;
+    };
+    const Step steps[] = {
+        {"before any answer", "{}", 0},
+        {"a player state", R"({"time": "2030-01-01 00:00:00", "villages": []})", at("2030-01-01 00:00:00")},
+        {"the world's answer brings no stocks", R"({"time": "2030-01-02 00:00:00", "map": []})",
+         at("2030-01-01 00:00:00")},
+        {"nor does a forum list", R"({"time": "2030-01-02 00:00:00", "threads": []})",
+         at("2030-01-01 00:00:00")},
+        {"nor a villages member that is no list", R"({"time": "2030-01-02 00:00:00", "villages": "x"})",
+         at("2030-01-01 00:00:00")},
+        {"the world and the player at once", R"({"time": "2030-01-03 00:00:00", "villages": [], "map": []})",
+         at("2030-01-03 00:00:00")},
+        {"a player state without a time: unknown, not the last one's", R"({"villages": []})", -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.note);
+        import(step.document);
+        EXPECT_EQ(Session::stocksTime(), step.stocksTime);
+    }
+
+    // Kept in the settings file, so that a restarted game counts on from it.
+    ASSERT_TRUE(engine::Settings::instance().open(folder.file("settings")));
+    import(R"({"time": "2030-01-04 00:00:00", "villages": []})");
+    engine::Settings::instance().clearForTests();
+    EXPECT_EQ(Session::stocksTime(), 0);
+    ASSERT_TRUE(engine::Settings::instance().open(folder.file("settings")));
+    EXPECT_EQ(Session::stocksTime(), at("2030-01-04 00:00:00"));
+}
+
 TEST_F(StateImportTest, AccountValuesOfThePlayer) {
     import(R"({"villages": [{"id": 5}], "player": {"golds": 120, "plus": "2030-01-01 00:00:00",
                "shield": "2030-01-02 00:00:00", "training": "2030-01-03 00:00:00", "wood": "2030-01-04 00:00:00",

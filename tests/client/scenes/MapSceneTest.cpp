@@ -623,34 +623,49 @@ TEST_F(MapSceneTest, AnAnswerKeepsWhereTheMapWasScrolledAndAnotherVillageOpensOn
     EXPECT_EQ(onScreen(*map, 10, -4), kViewCentre) << "the 3 × 3 window in the middle";
 }
 
-TEST_F(MapSceneTest, DataUpdatedRebuildsTheMapFromTheStoreOnceAndLeavesNoListenerBehind) {
+// The map rebuilds in place under the square's dialog the player has open:
+// the dialog stays and keeps the taps, the view stays where it was
+// scrolled, the new villages show, and no listener is dropped or left
+// behind (the rebuild once took every listener of the game away, the
+// dialog's with it).
+TEST_F(MapSceneTest, DataUpdatedRebuildsTheMapUnderAnOpenDialogWhereItWasScrolled) {
     home(10, -4, 1);
     mapItems("[" + mapItem(5, 8, "Oak", 10, -4) + "]");
     MapScene* map = showMap();
-    // Without the fixture's four event recorders, which the reload removes too.
-    size_t listeners = dispatcher().listenerCount() - 4;
-    tap(kViewCentre);
+    swipe(Vec2(400, 500), Vec2(-250, 130));
+    frame();
+    const Vec2 scrolled = kViewCentre + Vec2(-250, 130);
+    ASSERT_EQ(onScreen(*map, 10, -4), scrolled);
+    tap(scrolled);
     ASSERT_EQ(dialogs(*map).size(), 1u);
+    VillageDialog* dialog = dialogs(*map)[0];
+    ASSERT_TRUE(shows("Oak", dialog));
+    size_t listeners = dispatcher().listenerCount();
 
     for (const char* name : {"Rowan", "Birch"}) {
         SCOPED_TRACE(name);
         answer(R"({"map": [)" + mapItem(5, 8, "Oak", 10, -4) + "," + mapItem(7, 9, name, 11, -4) + "]}");
         frame();
-        map = mapLayer();
-        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(mapLayer(), map);
         EXPECT_EQ(director().sceneCount(), 1u);
         EXPECT_EQ(game().getCurrentScene(), 3);
-        EXPECT_TRUE(dialogs(*map).empty()) << "the old map's dialog went with it";
+        EXPECT_EQ(dialogs(*map), std::vector<VillageDialog*>{dialog}) << "the square's dialog stays open";
         EXPECT_TRUE(shows(name));
         EXPECT_EQ(inspect(*tilesNamed(*map, 11, -4)[0]).frame, "map3.png");
-        // The old map's listeners went before the new one made its own.
+        EXPECT_EQ(onScreen(*map, 10, -4), scrolled);
         EXPECT_EQ(dispatcher().listenerCount(), listeners);
     }
     EXPECT_FALSE(shows("Rowan"));
 
-    // The new map answers taps again.
-    tap(kViewCentre);
-    EXPECT_EQ(dialogs(*map).size(), 1u);
+    // The next tap, on a square inside the dialog's frame, is the dialog's.
+    tap(onScreen(*map, 11, -4));
+    EXPECT_EQ(dialogs(*map), std::vector<VillageDialog*>{dialog});
+    // Closed, it leaves a map that answers taps again.
+    dialog->closeDialog(nullptr);
+    frame();
+    tap(onScreen(*map, 11, -4));
+    ASSERT_EQ(dialogs(*map).size(), 1u);
+    EXPECT_TRUE(shows("Birch", dialogs(*map)[0]));
 }
 
 TEST_F(MapSceneTest, UpdateFailedShowsOneConnectionErrorBoxWhoseReloadAsksForTheState) {

@@ -88,7 +88,8 @@ class GameManager {
     int getItemId() const { return itemId_; }
     void setItemId(int item) { itemId_ = item; }
 
-    // Boost end times, device clock; -1 when the server sent no date.
+    // Boost end times on the server's clock, as its date texts give them;
+    // -1 when the server sent no date.
     int64_t getPlus() const { return plus_; }
     void setPlus(int64_t end) { plus_ = end; }
     int64_t getShield() const { return shield_; }

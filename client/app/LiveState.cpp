@@ -1,7 +1,6 @@
 #include "app/LiveState.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "app/GameManager.h"
 #include "engine/Clock.h"
@@ -10,16 +9,12 @@
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "net/ServerSide.h"
-#include "store/MovementModel.h"
-#include "store/QueueModel.h"
-#include "store/ResearchModel.h"
 #include "util/Preferences.h"
 #include "util/Session.h"
 
 namespace {
 
 constexpr double kTickSeconds = 0.25;
-constexpr int64_t kAllTimes = std::numeric_limits<int64_t>::min();
 
 std::vector<int> playerVillages() {
     std::vector<int> villages;
@@ -95,18 +90,11 @@ void LiveState::readEndTimes() {
     auto add = [this](int64_t end) {
         if (end > settledUpTo_) ends_.push_back(end);
     };
-    for (int village : playerVillages()) {
-        for (int type : {0, 1, 2}) {
-            for (const Queue& job : QueueModel::getQueueIn(village, type, kAllTimes)) add(job.end);
-        }
-        for (const Research& research : ResearchModel::getResearchesIn(village)) {
-            if (research.ready > 0) add(research.ready);
-        }
-        for (const Movement& movement : MovementModel::getGoingMovements(village, kAllTimes))
-            add(movement.end);
-        for (const Movement& movement : MovementModel::getCommingMovements(village, kAllTimes))
-            add(movement.end);
+    for (const Queue& job : snapshot_.jobs) add(job.end);
+    for (const Research& research : snapshot_.researches) {
+        if (research.ready > 0) add(research.ready);
     }
+    for (const Movement& movement : snapshot_.movements) add(movement.end);
     // The boosts' ends, as the server's date texts gave them.
     GameManager* game = GameManager::getInstance();
     for (int64_t end : {game->getPlus(), game->getShield(), game->getTraining(), game->getWoodProd(),

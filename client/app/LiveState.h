@@ -5,9 +5,10 @@
 // Own end times. Whenever one of the player's own end times passes (a
 // construction on either side, a training batch, a research or an
 // improvement, a movement arriving or coming home, a boost ending), the
-// player's state is asked for once. The end times are read from the store
-// after each import; several that pass in one second, and the screens'
-// own countdowns (which ask through askForState), make one request.
+// player's state is asked for once. The end times are those of the
+// snapshot of the store that each import takes for the news, and the
+// boosts'. Several that pass in one second, and the screens' own
+// countdowns (which ask through askForState), make one request.
 //
 // Polling. What others do to the player (an attack on its way, a letter,
 // an invitation) shows in no end time of his, so the state is also asked

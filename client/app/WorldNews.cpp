@@ -1,7 +1,6 @@
 #include "app/WorldNews.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "store/AllianceModel.h"
 #include "store/BuildingModel.h"
@@ -19,8 +18,8 @@
 namespace {
 
 // Every row, whatever its end: the snapshot must see the jobs that have
-// just ended too.
-constexpr int64_t kAllTimes = std::numeric_limits<int64_t>::min();
+// just ended too (and an end is a time after the epoch).
+constexpr int64_t kAllTimes = 0;
 
 // The movement kinds, as the server numbers them.
 constexpr int kRaid = 1;

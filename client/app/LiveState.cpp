@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "net/ServerSide.h"
+#include "store/VillageModel.h"
 #include "util/Preferences.h"
 #include "util/Session.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 constexpr double kTickSeconds = 0.25;
 
+// The store's, not the game manager's: at launch, before the first state
+// of the run, only the store knows them.
 std::vector<int> playerVillages() {
     std::vector<int> villages;
-    for (const Village& village : GameManager::getInstance()->getVillages())
-        villages.push_back(village.ident);
+    for (const Village& village : VillageModel::getVillages()) villages.push_back(village.ident);
     return villages;
 }
 

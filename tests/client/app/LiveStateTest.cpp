@@ -200,6 +200,7 @@ TEST_F(LiveStateTest, NewsIsWhatTheNewStateHoldsAndTheOldDidNot) {
     answer(state(building + "," + letter + "," + invitation + R"(,"movements":[)" + attack + "]"));
     EXPECT_TRUE(LiveState::instance().lastNews().empty());
     LiveState::instance().stop();
+    GameManager::resetForTests();
     LiveState::instance().start();
     answer(state(building + "," + letter + "," + invitation + R"(,"movements":[)" + attack + "]"));
     EXPECT_TRUE(LiveState::instance().lastNews().empty());

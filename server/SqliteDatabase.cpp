@@ -1,5 +1,10 @@
 #include "server/SqliteDatabase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "server/ServerLog.h"
@@ -83,8 +88,29 @@ class SqliteStatement : public Statement {
     sqlite3_stmt* statement_;
 };
 
+namespace {
+
+// The world holds private letters and alliance forums, so a new one is
+// made readable by its owner alone; SQLite gives its log and shared-memory
+// files the mode of the world file. A world that exists keeps the mode it
+// has.
+bool createPrivately(const std::string& path, std::string& error) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+    int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        ::close(file);
+        return true;
+    }
+    if (errno == EEXIST) return true;
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> SqliteDatabase::open(const std::string& path, std::string& error) {
     turnOffMemoryStatistics();
+    if (!createPrivately(path, error)) return nullptr;
     sqlite3* handle = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {

@@ -3,9 +3,15 @@
 // statements as PostgreSQL reads them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "server/Database.h"
 #include "server/PostgresDatabase.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -66,6 +72,41 @@ TEST(StoreLocationTest, StatementsInPostgresqlsDialect) {
         EXPECT_EQ(server::PostgresDatabase::dialect(c.sql, parameters), c.dialect) << c.sql;
         EXPECT_EQ(parameters, c.parameters) << c.sql;
     }
+}
+
+}  // namespace
+
+namespace {
+
+int modeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+// A new world, with the letters and forums it holds, is its owner's alone:
+// the file and the log and shared memory beside it, also under a umask
+// that lets everyone read. A world that exists keeps the mode it was given.
+TEST(StoreLocationTest, ANewWorldIsReadableByItsOwnerAlone) {
+    testing_support::TempDir folder;
+    mode_t before = umask(022);
+    for (const std::string& location : {folder.file("world.db3"), "sqlite:" + folder.file("other.db3")}) {
+        SCOPED_TRACE(location);
+        std::string error;
+        std::unique_ptr<Database> world = Database::open(location, error);
+        ASSERT_TRUE(world) << error;
+        ASSERT_TRUE(world->exec("CREATE TABLE letters (text TEXT)"));
+        ASSERT_TRUE(world->exec("INSERT INTO letters VALUES ('meet at the mill')"));
+        std::string file = location.rfind("sqlite:", 0) == 0 ? location.substr(7) : location;
+        for (const std::string& path : {file, file + "-wal", file + "-shm"})
+            EXPECT_EQ(modeOf(path), 0600) << path;
+    }
+    const std::string shared = folder.file("shared.db3");
+    { std::ofstream made(shared); }
+    chmod(shared.c_str(), 0644);
+    std::string error;
+    EXPECT_TRUE(Database::open(shared, error)) << error;
+    EXPECT_EQ(modeOf(shared), 0644);
+    umask(before);
 }
 
 }  // namespace

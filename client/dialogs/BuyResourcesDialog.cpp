@@ -108,5 +108,5 @@ void BuyResourcesDialog::buyResources(engine::Node* sender) {
     if (!package) return;
     ServerSide::getInstance()->buyResources(GameManager::getInstance()->getVillageId(),
                                             std::string(rules::resourceName(package->resource)),
-                                            package->amount);
+                                            package->amount, sendOrder());
 }

@@ -203,7 +203,7 @@ void ExchangeResourcesDialog::changeMount(engine::Node* sender) {
 void ExchangeResourcesDialog::doExchange(engine::Node* sender) {
     const Pair* pair = sender ? pairOf(sender->tag()) : nullptr;
     if (!pair) return;
-    ServerSide::getInstance()->exchangeResources(GameManager::getInstance()->getVillageId(),
-                                                 std::string(rules::resourceName(pair->left)),
-                                                 std::string(rules::resourceName(pair->right)), amount);
+    ServerSide::getInstance()->exchangeResources(
+        GameManager::getInstance()->getVillageId(), std::string(rules::resourceName(pair->left)),
+        std::string(rules::resourceName(pair->right)), amount, sendOrder());
 }

@@ -67,10 +67,10 @@ bool PlayerInfoDialog::takeOrder(engine::Node* sender) {
 
 void PlayerInfoDialog::invitePlayer(engine::Node* sender) {
     if (!takeOrder(sender)) return;
-    ServerSide::getInstance()->invitePlayerToAlliance(playerId, viewerAlliance_.ident);
+    ServerSide::getInstance()->invitePlayerToAlliance(playerId, viewerAlliance_.ident, sendOrder());
 }
 
 void PlayerInfoDialog::kickPlayer(engine::Node* sender) {
     if (!takeOrder(sender)) return;
-    ServerSide::getInstance()->kickPlayerFromAlliance(playerId);
+    ServerSide::getInstance()->kickPlayerFromAlliance(playerId, sendOrder());
 }

@@ -166,7 +166,7 @@ void PlusDialog::execute(engine::Node* sender) {
     if (!sender) return;
     std::string item = itemName(sender->tag());
     if (item.empty()) return;
-    ServerSide::getInstance()->buyItem(item);
+    ServerSide::getInstance()->buyItem(item, sendOrder());
 }
 
 void PlusDialog::gameUpdate(float) {

@@ -158,5 +158,5 @@ void WinnersDialog::claimPrize(engine::Node* sender) {
         }
     }
     const std::string_view kind = rules::rankingName(static_cast<rules::Ranking>(type));
-    ServerSide::getInstance()->claimPrize(prize, std::string(kind));
+    ServerSide::getInstance()->claimPrize(prize, std::string(kind), sendOrder());
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/DialogKit.h"
@@ -62,53 +61,13 @@ void DialogLayer::addListeners() {
     auto keys = engine::KeyboardListener::create();
     keys->onReleased = [this](engine::KeyEvent& event) { onKeyReleased(event); };
     dispatcher.addListener(keys, this);
-    watchButtons();
 }
 
-namespace {
-
-// The enabled button below `node` under a world point; null without one.
-engine::MenuItem* buttonAt(engine::Node& node, Vec2 world) {
-    for (const auto& child : node.children()) {
-        if (!child->isVisible()) continue;
-        if (auto* item = dynamic_cast<engine::MenuItem*>(child.get())) {
-            if (item->isEnabled() && item->worldBoundingBox().contains(world) &&
-                item->isPointUnclipped(world))
-                return item;
-            continue;
-        }
-        if (engine::MenuItem* item = buttonAt(*child, world)) return item;
-    }
-    return nullptr;
-}
-
-bool holdsEditBox(engine::Node& node) {
-    for (const auto& child : node.children()) {
-        if (dynamic_cast<engine::EditBox*>(child.get()) || holdsEditBox(*child)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool DialogLayer::goesWithRebuild() { return isBusy() || (pressed_ && !holdsEditBox(*this)); }
-
-// A listener that hears before the dialog's own buttons (and after whatever
-// lies above the dialog) and takes nothing from them: a touch that goes
-// down and comes up on the same button is a press. Edit boxes are no
-// buttons, so typing leaves the dialog unpressed.
-void DialogLayer::watchButtons() {
-    auto watch = engine::TouchListener::create();
-    watch->swallowTouches = false;
-    watch->setCapturesDescendants(true);
-    watch->onBegan = [this](engine::Touch& touch, engine::Event&) {
-        return buttonAt(*this, touch.location) != nullptr;
-    };
-    watch->onEnded = [this](engine::Touch& touch, engine::Event&) {
-        engine::MenuItem* pressed = buttonAt(*this, touch.location);
-        if (pressed && pressed == buttonAt(*this, touch.start)) pressed_ = true;
-    };
-    engine::Director::instance().eventDispatcher().addListener(watch, this);
+OnAnswer DialogLayer::sendOrder() {
+    orderSent_ = true;
+    return lifetime_.guard([this](const RequestOutcome& outcome) {
+        if (!outcome.done()) orderSent_ = false;
+    });
 }
 
 bool DialogLayer::isInsideFrame(Vec2 point) const {
@@ -204,12 +163,9 @@ void DialogLayer::actionAnswered(const RequestOutcome& outcome) {
     if (!outcome.done()) endAction();
 }
 
-// The press that sent the action is over with it: what the player mends
-// and sends again is a new one.
 void DialogLayer::endAction() {
     if (!busy_) return;
     busy_ = false;
-    pressed_ = false;
     if (engine::Node* wait = findChildByName(kWaitName)) wait->removeFromParent();
     std::vector<KeptAction> kept = std::move(keptActions_);
     keptActions_.clear();

@@ -56,14 +56,15 @@ class DialogLayer : public engine::Layer {
     // Leaves the busy state: the buttons come back, "Wait a Moment..." goes.
     void endAction();
     bool isBusy() const { return !keptActions_.empty() || busy_; }
+    // For a dialog that sends an order and shows no busy state (a boost, a
+    // purchase, an invitation): returns what the request should be sent
+    // with. The order's answer normally comes as the update that rebuilds
+    // the screen, and that rebuild takes the dialog away, as it does a busy
+    // one; a refusal or a failure keeps it open again.
+    OnAnswer sendOrder();
     // Whether a screen's rebuild in place takes the dialog away: it is busy,
-    // or it holds no edit box and the player has pressed one of its buttons
-    // since it opened or since its last action ended. Not every dialog goes
-    // busy when it sends an order: some send it and leave going away to the
-    // rebuild. Those hold nothing typed; every dialog that holds text goes
-    // busy when it sends, so a press alone (a "Send" refused before it went
-    // out, a switch) never loses what the player typed.
-    bool goesWithRebuild();
+    // or it has sent an order whose answer has not said no.
+    bool goesWithRebuild() const { return isBusy() || orderSent_; }
 
     // Input handlers, registered by initWithTitle.
     virtual bool onTouchBegan(engine::Touch& touch, engine::Event& event);
@@ -107,8 +108,6 @@ class DialogLayer : public engine::Layer {
 
   private:
     void addListeners();
-    // Notes the presses of the dialog's buttons (see goesWithRebuild).
-    void watchButtons();
 
     // An action button taken out of the tree while the dialog is busy, and
     // where it goes back.
@@ -119,7 +118,7 @@ class DialogLayer : public engine::Layer {
     };
     std::vector<KeptAction> keptActions_;
     bool busy_ = false;
-    bool pressed_ = false;
+    bool orderSent_ = false;
     // Lives as long as the dialog: a request's answer that comes after the
     // dialog has gone finds it expired.
     Lifetime lifetime_;

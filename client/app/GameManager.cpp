@@ -61,10 +61,10 @@ void GameManager::connectLowerFloors() {
         game->setStoneProd(account.stoneProd);
         game->setIronProd(account.ironProd);
         game->setCropProd(account.cropProd);
+        // A player state, announced or not, may bring news and new end times.
+        LiveState::instance().stateImported();
     });
     MiniDialogLayer::setDefaultReload([] { ServerSide::getInstance()->updateGameData(); });
-    // Each state imported may bring news and new end times.
-    Http::getInstance()->setImportHandler([] { LiveState::instance().stateImported(); });
     // Why the server did not take an action, above the screen where it was made.
     Http::getInstance()->setNoticeHandler(
         [](const std::string& notice) { MiniDialogLayer::showNotice(notice); });

@@ -58,10 +58,12 @@ class LiveState {
     // second already.
     void askForState();
 
-    // After every import of a state document: new news, new end times.
+    // After every import of a player state, once the store holds it (the
+    // game manager hands on the account values then): new news, new end
+    // times.
     void stateImported();
 
-    // One tick of the clock: asks what is due. Called by the scheduler;
+    // One tick of the clock: asks what is due. Called by the frame hook;
     // tests call it after moving the engine's clock.
     void tick();
 

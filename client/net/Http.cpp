@@ -74,8 +74,6 @@ void Http::setNamesHandler(NamesHandler handler) { namesHandler_ = std::move(han
 
 void Http::setNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
 
-void Http::setImportHandler(ImportHandler handler) { importHandler_ = std::move(handler); }
-
 void Http::sendRequest(std::string route, std::string arguments, OnAnswer onAnswer, Failure failure) {
     Sent sent;
     sent.route = std::move(route);
@@ -191,14 +189,12 @@ RequestOutcome Http::handle(std::string body, AnswerTo answerTo, Failure failure
     std::string notice = noticeOf(document);
     if (!notice.empty()) return onRefusal(document, notice, failure);
     if (!StateImport::import(document)) return {RequestOutcome::Kind::Failed, ""};
-    if (importHandler_) importHandler_();
     return {};
 }
 
 RequestOutcome Http::onRefusal(const rapidjson::Value& document, const std::string& notice, Failure failure) {
     if (!StateImport::import(document, StateImport::Announce::No))
         return fail("the store refused the answer", failure);
-    if (importHandler_) importHandler_();
     engine::log(engine::LogLevel::Info, "http", "the server refused the action");
     if (noticeHandler_) noticeHandler_(notice);
     return {RequestOutcome::Kind::Refused, notice};

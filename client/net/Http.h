@@ -91,9 +91,6 @@ class Http {
     using NamesHandler = std::function<void(const rapidjson::Value& list)>;
     // Shows a refusal's notice to the player.
     using NoticeHandler = std::function<void(const std::string& notice)>;
-    // Hears that a state document has been written into the store, whether
-    // it was announced or not.
-    using ImportHandler = std::function<void()>;
     // How a request's failure is told: to everyone ("Update Failed"), or to
     // its caller alone.
     enum class Failure { Announced, Quiet };
@@ -119,7 +116,6 @@ class Http {
     void setNamesHandler(NamesHandler handler);
     // Without a handler a notice is only logged.
     void setNoticeHandler(NoticeHandler handler);
-    void setImportHandler(ImportHandler handler);
     // The validator kept for the player's state; "" when there is none.
     const std::string& stateValidator() const { return stateValidator_; }
     void forgetStateValidator() { stateValidator_.clear(); }
@@ -164,7 +160,6 @@ class Http {
     Transport transport_;
     NamesHandler namesHandler_;
     NoticeHandler noticeHandler_;
-    ImportHandler importHandler_;
     std::string stateValidator_;
     // The requests that met a 401, waiting for the registration sent again.
     std::vector<Sent> awaitingToken_;

@@ -39,7 +39,8 @@ class Credentials {
 
     static constexpr size_t kTokenDigits = 64;
 
-  private:
+    // The SHA-256 of a text as 64 lowercase hexadecimal digits; "" should
+    // OpenSSL fail.
     static std::string sha256Hex(std::string_view text);
 };
 

@@ -128,7 +128,7 @@ Answer GameService::ownState(const RouteArgs& args, int player) {
         if (!allowed) return;
         StateDocument state(context, player);
         validator = state.validator();
-        held = namesValidator(args.ifNoneMatch(), validator);
+        held = !validator.empty() && namesValidator(args.ifNoneMatch(), validator);
         if (!held) body = state.write(false);
     });
     if (!ok) return failed();

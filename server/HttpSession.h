@@ -30,7 +30,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "server/HttpConnectionTable.h"
@@ -50,30 +49,8 @@ struct HttpRequest {
     std::string_view ifNoneMatch;
 };
 
-// Makes the answer to a GET. Runs on a worker thread. It takes the whole
-// request, or only the target and the Authorization value: a handler of
-// that kind never sees a validator, so it answers every request in full.
-class HttpHandler {
-  public:
-    HttpHandler() = default;
-    template <class Function,
-              std::enable_if_t<!std::is_same_v<std::decay_t<Function>, HttpHandler> &&
-                                   std::is_invocable_r_v<Answer, Function&, const HttpRequest&>,
-                               int> = 0>
-    HttpHandler(Function function) : call_(std::move(function)) {}
-    template <class Function,
-              std::enable_if_t<std::is_invocable_r_v<Answer, Function&, std::string_view, std::string_view>,
-                               int> = 0>
-    HttpHandler(Function function)
-        : call_([function = std::move(function)](const HttpRequest& request) mutable {
-              return function(request.target, request.authorization);
-          }) {}
-
-    Answer operator()(const HttpRequest& request) const { return call_(request); }
-
-  private:
-    std::function<Answer(const HttpRequest&)> call_;
-};
+// Makes the answer to a GET. Runs on a worker thread.
+using HttpHandler = std::function<Answer(const HttpRequest& request)>;
 
 // What every connection shares with the listener that accepted it. The
 // listener outlives all of its connections.

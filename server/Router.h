@@ -31,8 +31,9 @@ struct Answer {
     // current one. It has no body and no type, only the validator again.
     static Answer notModified(std::string etag) { return Answer{304, {}, {}}.with("ETag", std::move(etag)); }
 
+    // An extra header; an empty value adds none.
     Answer with(std::string name, std::string value) && {
-        headers.emplace_back(std::move(name), std::move(value));
+        if (!value.empty()) headers.emplace_back(std::move(name), std::move(value));
         return std::move(*this);
     }
 };

@@ -1,15 +1,12 @@
 #include "server/StateDocument.h"
 
-#include <openssl/evp.h>
-
 #include <bit>
-#include <cstring>
-#include <functional>
 
 #include "rules/Saturate.h"
 #include "rules/WorldSpeed.h"
 #include "server/ArmyOrder.h"
 #include "server/CommunityWriter.h"
+#include "server/Credentials.h"
 #include "server/Database.h"
 #include "server/GameTime.h"
 #include "server/Notice.h"
@@ -48,22 +45,10 @@ std::string StateDocument::validator() {
     out_ = &out;
     sections(Purpose::Validator, false, {});
     out_ = nullptr;
-    const std::string text = out.str();
-    unsigned char digest[EVP_MAX_MD_SIZE] = {};
-    unsigned int length = 0;
-    // Should OpenSSL fail, the standard library's hash of the text stands
-    // in: shorter, but it still changes with the text.
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1 || length < 16) {
-        uint64_t fallback = std::hash<std::string>{}(text);
-        std::memcpy(digest, &fallback, sizeof fallback);
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    std::string etag = "\"";
-    for (int index = 0; index < 16; ++index) {
-        etag += kDigits[digest[index] >> 4];
-        etag += kDigits[digest[index] & 15];
-    }
-    return etag + "\"";
+    // Half the digest tells states apart well enough; "" should OpenSSL
+    // fail, which names no state.
+    std::string digest = Credentials::sha256Hex(out.str());
+    return digest.empty() ? "" : "\"" + digest.substr(0, 32) + "\"";
 }
 
 // One sequence for both purposes. What moves with the clock alone, and

@@ -33,7 +33,7 @@ class StateDocument {
     // request's action was refused) unless it is empty.
     std::string write(bool withMap, std::string_view notice = {});
     // The validator as an ETag value: 32 hex digits (128 bits of a
-    // SHA-256) in double quotes.
+    // SHA-256) in double quotes; "" when it cannot be worked out.
     std::string validator();
 
     // The world's speed as a member (rules::kSpeedMember), which the world

@@ -336,17 +336,17 @@ class HttpServerTest : public ::testing::Test {
     }
 
     void start(server::ServerConfig config = {}) {
-        http_ = std::make_unique<server::HttpServer>(
-            config, [this](std::string_view target, std::string_view authorization) {
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    seen_.emplace_back(target, authorization);
-                }
-                ++entered_;
-                if (target == "/wait") gate_.wait();
-                if (authorization.empty()) return server::Answer::error(401, "who are you");
-                return server::Answer::json("{}");
-            });
+        http_ = std::make_unique<server::HttpServer>(config, [this](const server::HttpRequest& request) {
+            std::string_view target = request.target, authorization = request.authorization;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                seen_.emplace_back(target, authorization);
+            }
+            ++entered_;
+            if (target == "/wait") gate_.wait();
+            if (authorization.empty()) return server::Answer::error(401, "who are you");
+            return server::Answer::json("{}");
+        });
         std::string error;
         ASSERT_TRUE(http_->start(error)) << error;
     }
@@ -474,8 +474,7 @@ TEST_F(HttpServerTest, StopAnswersWhatIsUnderWayAndClosesTheRest) {
     EXPECT_FALSE(http_->running());
 
     for (int round = 0; round < 50; ++round) {
-        server::HttpServer again(
-            {}, [](std::string_view, std::string_view) { return server::Answer::json("{}"); });
+        server::HttpServer again({}, [](const server::HttpRequest&) { return server::Answer::json("{}"); });
         std::string error;
         ASSERT_TRUE(again.start(error)) << error;
         Peer quiet(again.port());

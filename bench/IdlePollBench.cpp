@@ -52,6 +52,7 @@
 #include <thread>
 #include <vector>
 
+#include "IntFlags.h"
 #include "ServerProcess.h"
 #include "server/AccountActions.h"
 #include "server/GameService.h"
@@ -74,23 +75,12 @@ const char* const kUsage =
     "usage: bench_IdlePollBench [--players N] [--seconds S] [--clients N] [--server-threads N]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
-    struct Flag {
-        const char* name;
-        int* value;
-    };
-    const Flag flags[] = {{"--players", &options.players},
-                          {"--seconds", &options.seconds},
-                          {"--clients", &options.clients},
-                          {"--server-threads", &options.serverThreads}};
+    const IntFlag flags[] = {{"--players", &options.players},
+                             {"--seconds", &options.seconds},
+                             {"--clients", &options.clients},
+                             {"--server-threads", &options.serverThreads}};
     for (int index = 1; index + 1 < argc; index += 2) {
-        std::string_view name = argv[index];
-        const Flag* flag = std::find_if(std::begin(flags), std::end(flags),
-                                        [&](const Flag& candidate) { return name == candidate.name; });
-        if (flag == std::end(flags)) return false;
-        char* end = nullptr;
-        long number = std::strtol(argv[index + 1], &end, 10);
-        if (end == argv[index + 1] || *end != '\0' || number < 0 || number > 1000000) return false;
-        *flag->value = static_cast<int>(number);
+        if (!setIntFlag(flags, argv[index], argv[index + 1])) return false;
     }
     return argc % 2 == 1 && options.players > 0 && options.seconds > 0 && options.clients > 0;
 }

@@ -64,6 +64,7 @@
 #include <thread>
 #include <vector>
 
+#include "IntFlags.h"
 #include "LoadMix.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
@@ -101,21 +102,17 @@ const char* const kUsage =
     "                             [--postgres [--fsync on|off] | --database URL] [--processes N]\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
-    struct Flag {
-        const char* name;
-        int* value;
-    };
-    const Flag flags[] = {{"--clients", &options.clients},
-                          {"--seconds", &options.seconds},
-                          {"--idle", &options.idle},
-                          {"--slow", &options.slow},
-                          {"--players", &options.players},
-                          {"--threads", &options.threads},
-                          {"--timeout", &options.timeoutSeconds},
-                          {"--slow-byte-ms", &options.slowByteMs},
-                          {"--server-threads", &options.serverThreads},
-                          {"--seed-villages", &options.seedVillages},
-                          {"--processes", &options.processes}};
+    const IntFlag flags[] = {{"--clients", &options.clients},
+                             {"--seconds", &options.seconds},
+                             {"--idle", &options.idle},
+                             {"--slow", &options.slow},
+                             {"--players", &options.players},
+                             {"--threads", &options.threads},
+                             {"--timeout", &options.timeoutSeconds},
+                             {"--slow-byte-ms", &options.slowByteMs},
+                             {"--server-threads", &options.serverThreads},
+                             {"--seed-villages", &options.seedVillages},
+                             {"--processes", &options.processes}};
     for (int index = 1; index < argc; ++index) {
         std::string_view name = argv[index];
         if (name == "--postgres") {
@@ -140,13 +137,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (options.speed <= 0) return false;
             continue;
         }
-        const Flag* flag = std::find_if(std::begin(flags), std::end(flags),
-                                        [&](const Flag& candidate) { return name == candidate.name; });
-        if (flag == std::end(flags)) return false;
-        char* end = nullptr;
-        long number = std::strtol(value, &end, 10);
-        if (end == value || *end != '\0' || number < 0 || number > 1000000) return false;
-        *flag->value = static_cast<int>(number);
+        if (!setIntFlag(flags, name, value)) return false;
     }
     if (options.postgres && !options.database.empty()) {
         std::fprintf(stderr, "--postgres and --database both name the world; give one\n");

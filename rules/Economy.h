@@ -6,7 +6,7 @@
 // dialog shows is the figure the server uses.
 //
 //   Resources          Resource, resourceFromName, resourceName
-//   Production         fieldResource, fieldProduction, kBoostBonus
+//   Production         fieldResource, fieldProduction, kBoostBonus, stockAfter, projectStock
 //   Storage            storageCapacity (base plus the levels of 102 / 103)
 //   Upkeep             populationUpkeep, armyUpkeep
 //   Transport          transportCapacity
@@ -18,6 +18,7 @@
 // Every result is an int that saturates at the ends of the int range
 // instead of overflowing.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -60,6 +61,34 @@ constexpr int fieldProduction(int level) {
 
 // While a resource's boost runs its fields yield this much more.
 inline constexpr double kBoostBonus = 0.25;
+
+// The stock after `seconds` at `rate` per second: growth stops at the
+// capacity (a stock already above it keeps what it has), decline at zero.
+inline double stockAfter(double stock, double rate, double seconds, double capacity) {
+    if (seconds <= 0) return stock;
+    double next = stock + rate * seconds;
+    if (rate >= 0) return std::min(next, std::max(capacity, stock));
+    return std::max(next, 0.0);
+}
+
+// A resource's stock at `to` from what it was at `from` (seconds): its
+// fields yield `fieldsPerHour` and the village eats `eatenPerHour` of it
+// (crop alone is eaten), both of the game's hour, which the world at
+// `speed` runs faster; the boost adds its bonus until `boostEnd`. Written
+// once, so that the server's stock and the one a screen counts on come
+// out on the same side of every whole unit.
+inline double projectStock(double stored, int64_t from, int64_t to, double fieldsPerHour, double eatenPerHour,
+                           double speed, int64_t boostEnd, double capacity) {
+    if (to <= from) return stored;
+    const double perSecond = speed / 3600.0;
+    double base = fieldsPerHour * perSecond;
+    double bonus = base * kBoostBonus;
+    double eaten = eatenPerHour * perSecond;
+    int64_t boostedUntil = std::clamp(boostEnd, from, to);
+    double stock =
+        stockAfter(stored, base + bonus - eaten, static_cast<double>(boostedUntil - from), capacity);
+    return stockAfter(stock, base - eaten, static_cast<double>(to - boostedUntil), capacity);
+}
 
 // Storage: every village holds kBaseStorage of each resource, and every
 // store (102, for wood, stone and iron) or granary (103, for crop) adds

@@ -15,15 +15,6 @@ namespace server {
 
 namespace {
 
-// The stock after `seconds` at `rate` per second: growth stops at the
-// capacity (a stock already above it keeps what it has), decline at zero.
-double apply(double stock, double rate, double seconds, double capacity) {
-    if (seconds <= 0) return stock;
-    double next = stock + rate * seconds;
-    if (rate >= 0) return std::min(next, std::max(capacity, stock));
-    return std::max(next, 0.0);
-}
-
 struct StoredStock {
     Stock stock;
     int64_t updatedAt = 0;
@@ -91,16 +82,11 @@ Stock VillageEconomy::project(const Stock& stored, int64_t from, int64_t to,
                               const VillageRates& rates) const {
     Stock stock = stored;
     if (to <= from) return stock;
-    const double perSecond = context_.time.speed() / 3600.0;
     for (int resource = 0; resource < 4; ++resource) {
-        double base = rates.fields[resource] * perSecond;
-        double bonus = base * rules::kBoostBonus;
-        double eaten = resource == rules::kCrop ? rates.upkeep * perSecond : 0;
-        double capacity = rates.capacity[resource];
-        double& amount = stock.amount[resource];
-        int64_t boostedUntil = std::clamp(rates.boostEnd[resource], from, to);
-        amount = apply(amount, base + bonus - eaten, static_cast<double>(boostedUntil - from), capacity);
-        amount = apply(amount, base - eaten, static_cast<double>(to - boostedUntil), capacity);
+        double eaten = resource == rules::kCrop ? rates.upkeep : 0;
+        stock.amount[resource] =
+            rules::projectStock(stock.amount[resource], from, to, rates.fields[resource], eaten,
+                                context_.time.speed(), rates.boostEnd[resource], rates.capacity[resource]);
     }
     return stock;
 }

@@ -35,14 +35,11 @@ class VillageProduction {
     int armyPerHour(double speed) const;
     int populationPerHour(double speed) const;
 
-    // How much of `resource` the village gains per second of a world of
-    // `speed`, exactly (negative when it eats more crop than it yields).
-    double perSecond(int resource, double speed, bool boosted) const;
-
     // The stock of `resource` at server time `to` that was `stored` at
     // `from`, with room for `capacity` and the resource's boost running
     // until `boostEnd` (server time; any time not after `from` is none).
-    // A `to` not after `from` leaves the stock as stored.
+    // A `to` not after `from` leaves the stock as stored. The server
+    // projects its stocks by the same rule (rules::projectStock).
     double stockAt(int resource, double stored, int64_t from, int64_t to, int capacity, int64_t boostEnd,
                    double speed) const;
 
